@@ -1,0 +1,36 @@
+#include "app/GameApp.h"
+
+#include <cstdlib>
+
+#include "content/GameScenes.h"
+#include "core/BusSystem.h"
+#include "core/GameRegistry.h"
+
+namespace GlamDash {
+
+std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options) {
+  Platform::EngineOptions engineOptions;
+  engineOptions.dataDir = options.dataDir;
+  engineOptions.seed = options.seed;
+  engineOptions.deterministic = options.deterministic;
+  engineOptions.registerTypes = RegisterGameTypes;
+  auto engine = std::make_unique<Platform::Engine>(std::move(engineOptions));
+  RegisterGameScenes(*engine);
+  engine->LoadScene(kLoadingScene);
+  return engine;
+}
+
+void ResetProcessState() { BusSystem::ClearAll(); }
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* dir = std::getenv("GLAMDASH_DATA_DIR"); dir != nullptr && *dir != '\0') return dir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    return std::filesystem::path(xdg) / "glamdash";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::filesystem::path(home) / ".local" / "share" / "glamdash";
+  }
+  return std::filesystem::current_path() / "glamdash-data";
+}
+
+}  // namespace GlamDash

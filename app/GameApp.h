@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "platform/Engine.h"
+
+namespace GlamDash {
+
+struct GameOptions {
+  std::filesystem::path dataDir;
+  std::uint64_t seed = 0;
+  bool deterministic = false;
+};
+
+// Builds an engine with every game type and scene registered and the loading
+// scene open, as a player's start of the application.
+std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options);
+
+// Clears what outlives an engine (the event bus lists), after it is gone.
+void ResetProcessState();
+
+// The per-user data folder: GLAMDASH_DATA_DIR, else the XDG data home.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace GlamDash

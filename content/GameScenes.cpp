@@ -1,0 +1,24 @@
+#include "content/GameScenes.h"
+
+#include "platform/ContentLoader.h"
+#include "platform/Engine.h"
+
+namespace GlamDash {
+
+namespace {
+
+void RegisterFromFile(Platform::Engine& engine, const std::string& name) {
+  engine.RegisterScene(name, [name](Platform::Engine& target) {
+    Platform::ContentLoader loader(target);
+    loader.LoadScene(Platform::ContentLoader::ContentDir() / "scenes" / (name + ".json"));
+  });
+}
+
+}  // namespace
+
+void RegisterGameScenes(Platform::Engine& engine) {
+  RegisterFromFile(engine, kLoadingScene);
+  RegisterFromFile(engine, kGameScene);
+}
+
+}  // namespace GlamDash

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace GlamDash {
+
+class LevelManager;
+
+// Owns the level progression: which level the player is on, which template
+// comes next, and the flags of the running game.
+class GameManager : public Platform::Component {
+ public:
+  bool canVibrate = false;
+  int currentLevel = 0;
+  Platform::Ref<LevelManager> levelMan;
+  int levelToLoad = 0;
+  bool showAds = true;
+  bool hasPurchasedAny = false;
+  Platform::ObjectRef shopTutorial;
+  bool isTutorial = false;
+
+  // The live game manager, found in the loaded scenes or made on demand.
+  static GameManager* Instance();
+
+  void HandleLevelDone(bool isWin);
+  void FinishTutorial();
+
+  static void Reflect(Platform::ClassBuilder<GameManager>& c);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFirstFrame() override;
+
+ private:
+  int LevelCount() const;
+  int PickLevelToLoad() const;
+
+  inline static Platform::Ref<GameManager> cached;
+};
+
+}  // namespace GlamDash

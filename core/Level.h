@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/GameTypeNames.h"
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+
+// On the root of every level template: which environment's sky it uses.
+class Level : public Platform::Component {
+ public:
+  GlamDash::Env env = GlamDash::Env::City;
+
+  static void Reflect(Platform::ClassBuilder<Level>& c) { c.Field("env", &Level::env); }
+};

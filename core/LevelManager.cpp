@@ -1,0 +1,111 @@
+#include "core/LevelManager.h"
+
+#include "core/BusSystem.h"
+#include "core/ExtensionMethods.h"
+#include "core/GameManager.h"
+#include "core/Level.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/VirtualCamera.h"
+
+namespace GlamDash {
+
+namespace {
+
+void SetShown(const Platform::ObjectRef& ref, bool shown) {
+  if (Platform::SceneObject* object = ref.Get()) object->SetActive(shown);
+}
+
+}  // namespace
+
+void LevelManager::Reflect(Platform::ClassBuilder<LevelManager>& c) {
+  c.Field("levelList", &LevelManager::levelList)
+      .Field("playzone", &LevelManager::playzone)
+      .Field("startCamera", &LevelManager::startCamera)
+      .Field("gameCamera", &LevelManager::gameCamera)
+      .Field("endCamera", &LevelManager::endCamera)
+      .Field("skyboxList", &LevelManager::skyboxList)
+      .Field("_newLevel", &LevelManager::_newLevel)
+      .Field("arranger", &LevelManager::arranger)
+      .Op("GetLevelLenght", &LevelManager::GetLevelLenght)
+      .Op("HandleNewLevelLoad", &LevelManager::HandleNewLevelLoad)
+      .Op("HandleNewLevel", &LevelManager::HandleNewLevel)
+      .Op("HandleLevelDone", &LevelManager::HandleLevelDone)
+      .Op("ArrangeCollectibles", &LevelManager::ArrangeCollectibles);
+}
+
+void LevelManager::OnEnable() {
+  BusSystem::OnNewLevelStart.Subscribe(this, &LevelManager::HandleNewLevel);
+  BusSystem::OnNewLevelLoad.Subscribe(this, &LevelManager::HandleNewLevelLoad);
+  BusSystem::OnLevelDone.Subscribe(this, &LevelManager::HandleLevelDone);
+}
+
+void LevelManager::OnDisable() {
+  BusSystem::OnNewLevelStart.Unsubscribe(this, &LevelManager::HandleNewLevel);
+  BusSystem::OnNewLevelLoad.Unsubscribe(this, &LevelManager::HandleNewLevelLoad);
+  BusSystem::OnLevelDone.Unsubscribe(this, &LevelManager::HandleLevelDone);
+}
+
+void LevelManager::HandleNewLevelLoad() {
+  Platform::SceneObject* zone = playzone.Get();
+  if (zone == nullptr) {
+    Platform::Log::Error("LevelManager: no play zone");
+    return;
+  }
+  ExtensionMethods::RemoveAllChildren(zone->GetNode());
+  GameManager* game = GameManager::Instance();
+  int index = game != nullptr ? game->levelToLoad : 0;
+  Platform::SceneObject* level = index >= 0 && index < GetLevelLenght() ? levelList[index].Get() : nullptr;
+  if (level == nullptr) {
+    Platform::Log::Error("LevelManager: no level template at index " + std::to_string(index));
+    return;
+  }
+  Platform::SceneObject* clone = GetEngine().Clone(*level, &zone->GetNode(), true);
+  _newLevel = clone;
+  SetShown(startCamera, true);
+  TakeEndCamera(*clone);
+  SetSky(*clone);
+}
+
+void LevelManager::TakeEndCamera(Platform::SceneObject& level) {
+  auto* camera = level.GetComponentInChildren<Platform::VirtualCamera>(true);
+  endCamera = camera != nullptr ? &camera->Object() : nullptr;
+  if (camera == nullptr) {
+    Platform::Log::Warning("LevelManager: level " + level.Name() + " has no end camera");
+    return;
+  }
+  camera->Object().SetActive(false);
+}
+
+void LevelManager::SetSky(Platform::SceneObject& level) {
+  auto* info = level.GetComponent<Level>();
+  int env = info != nullptr ? static_cast<int>(info->env) : -1;
+  if (env < 0 || env >= static_cast<int>(skyboxList.size())) {
+    Platform::Log::Error("LevelManager: no sky material for the environment of " + level.Name());
+    return;
+  }
+  GetEngine().SetSkybox(skyboxList[static_cast<std::size_t>(env)]);
+}
+
+void LevelManager::HandleNewLevel() {
+  SetShown(gameCamera, true);
+  SetShown(startCamera, false);
+}
+
+void LevelManager::HandleLevelDone(bool /*obj*/) {
+  SetShown(endCamera, true);
+  SetShown(gameCamera, false);
+}
+
+void LevelManager::Arranger::Arrange() {
+  Platform::SceneObject* parent = collectiblesParent.Get();
+  if (parent == nullptr) return;
+  for (Platform::Node* child : parent->GetNode().Children()) {
+    float& x = child->localPosition.x;
+    if (x < 0) x = -value;
+    if (x > 0) x = value;
+    child->localRotation = Platform::Quat::Identity();
+  }
+}
+
+}  // namespace GlamDash

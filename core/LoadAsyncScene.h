@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/AsyncOperation.h"
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+// The loading screen: loads the game scene in the background, fills the bar
+// and the percentage, and lets the scene in once it is ready.
+class LoadAsyncScene : public Platform::Component {
+ public:
+  std::string nextSceneName;
+  Platform::Ref<Platform::Text> progress;
+  Platform::Ref<Platform::Slider> slider;
+  float progressValue = 0;
+  std::shared_ptr<Platform::AsyncOperation> async;
+
+  // Shows a reported load progress; true once the scene may activate.
+  bool ShowProgress(float loadProgress);
+
+  static void Reflect(Platform::ClassBuilder<LoadAsyncScene>& c);
+
+ protected:
+  void OnFirstFrame() override;
+
+ private:
+  Platform::Sequence Loading();
+};

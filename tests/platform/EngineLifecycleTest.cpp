@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+using namespace Platform;
+
+namespace {
+
+// Writes every notification it gets into a shared trace.
+class Recorder : public Component {
+ public:
+  std::vector<std::string>* trace = nullptr;
+  std::string label;
+
+  void Say(const std::string& what) {
+    if (trace != nullptr) trace->push_back(label + ":" + what);
+  }
+
+ protected:
+  void OnCreate() override { Say("create"); }
+  void OnEnable() override { Say("enable"); }
+  void OnDisable() override { Say("disable"); }
+  void OnFirstFrame() override { Say("first"); }
+  void OnFrame() override { Say("frame"); }
+  void OnDestroy() override { Say("destroy"); }
+};
+
+class Waiter : public Component {
+ public:
+  std::vector<std::string>* trace = nullptr;
+  Sequence Run() {
+    trace->push_back("begin");
+    co_await WaitSeconds(1.0f);
+    trace->push_back("after 1s");
+    co_await NextFrame();
+    trace->push_back("next frame");
+  }
+};
+
+struct EngineFixture : ::testing::Test {
+  std::vector<std::string> trace;  // outlives the engine, which reports into it at shutdown
+  Engine engine;
+
+  Recorder* AddRecorder(SceneObject* object, std::string label) {
+    auto* recorder = object->AddComponent<Recorder>();
+    recorder->trace = &trace;
+    recorder->label = std::move(label);
+    return recorder;
+  }
+};
+
+}  // namespace
+
+TEST_F(EngineFixture, SceneLoadCreatesAllThenEnablesAllThenFirstFramesBeforeSteps) {
+  engine.RegisterScene("Fixture", [&](Engine& e) {
+    SceneObject* a = e.CreateObject("A");
+    AddRecorder(a, "a");
+    SceneObject* b = e.CreateObject("B", &a->GetNode());
+    AddRecorder(b, "b");
+  });
+  trace.clear();
+  ASSERT_TRUE(engine.LoadScene("Fixture"));
+  // Fields are set during composition, so nothing may run before it ends.
+  EXPECT_EQ(trace, (std::vector<std::string>{"a:create", "b:create", "a:enable", "b:enable"}));
+  trace.clear();
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(trace, (std::vector<std::string>{"a:first", "b:first", "a:frame", "b:frame"}));
+}
+
+TEST_F(EngineFixture, HidingDisablesDescendantsAndEndsTheirSequences) {
+  SceneObject* parent = engine.CreateObject("Parent");
+  SceneObject* child = engine.CreateObject("Child", &parent->GetNode());
+  AddRecorder(child, "c");
+  auto* waiter = child->AddComponent<Waiter>();
+  waiter->trace = &trace;
+  SequenceHandle handle = waiter->StartSequence(waiter->Run());
+  EXPECT_TRUE(engine.IsSequenceRunning(handle));
+  trace.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(trace, (std::vector<std::string>{"c:disable"}));
+  EXPECT_FALSE(engine.IsSequenceRunning(handle));
+  engine.Advance(120, 1.0f / 60);
+  EXPECT_EQ(trace, (std::vector<std::string>{"c:disable"}));
+  parent->SetActive(true);
+  EXPECT_EQ(trace.back(), "c:enable");
+}
+
+TEST_F(EngineFixture, DestructionWaitsForTheEndOfTheFrameAndDisablesFirst) {
+  SceneObject* object = engine.CreateObject("Doomed");
+  Recorder* recorder = AddRecorder(object, "d");
+  Ref<Recorder> ref(recorder);
+  ObjectRef objectRef(object);
+  trace.clear();
+  engine.Destroy(object);
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(engine.FindFirst<Recorder>(), recorder);
+  engine.Step(1.0f / 60);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(objectRef);
+  EXPECT_EQ(engine.FindFirst<Recorder>(), nullptr);
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace[trace.size() - 2], "d:disable");
+  EXPECT_EQ(trace.back(), "d:destroy");
+}
+
+TEST_F(EngineFixture, GameTimeStandsStillAtTimeScaleZero) {
+  SceneObject* object = engine.CreateObject("W");
+  auto* waiter = object->AddComponent<Waiter>();
+  waiter->trace = &trace;
+  waiter->StartSequence(waiter->Run());
+  engine.SetTimeScale(0);
+  engine.Advance(120, 1.0f / 60);
+  EXPECT_EQ(trace, (std::vector<std::string>{"begin"}));
+  EXPECT_DOUBLE_EQ(engine.GetTime().time, 0.0);
+  EXPECT_NEAR(engine.GetTime().unscaledTime, 2.0, 1e-6);
+  engine.SetTimeScale(1);
+  engine.Advance(60, 1.0f / 60);
+  EXPECT_EQ(trace, (std::vector<std::string>{"begin", "after 1s"}));
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(trace.back(), "next frame");
+}
