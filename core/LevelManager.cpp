@@ -53,6 +53,8 @@ void LevelManager::HandleNewLevelLoad() {
     return;
   }
   ExtensionMethods::RemoveAllChildren(zone->GetNode());
+  // A natural pause: make every flushed value durable, even against power loss.
+  GetEngine().Prefs().Sync();
   GameManager* game = GameManager::Instance();
   int index = game != nullptr ? game->levelToLoad : 0;
   Platform::SceneObject* level = index >= 0 && index < GetLevelLenght() ? levelList[index].Get() : nullptr;

@@ -16,7 +16,11 @@ class MonoSingleton : public Platform::Component {
  protected:
   MonoSingleton() { bAppQuitting = false; }
   // Once the singleton's component is gone nothing new is made for it.
-  void OnDestroy() override { bAppQuitting = true; }
+  // Derived classes that override OnDestroy call this one too.
+  void OnDestroy() override {
+    bAppQuitting = true;
+    quitInEngine = GetEngine().Serial();
+  }
 
   // Full type name of T, as the made object is named after it.
   static std::string TypeNameForObject();
@@ -25,6 +29,8 @@ class MonoSingleton : public Platform::Component {
   inline static Platform::Ref<T> instance;
   inline static std::mutex locker;
   inline static bool bAppQuitting = false;
+  // A restarted engine (automation, tests) is a new run of the game.
+  inline static std::uint32_t quitInEngine = 0;
 };
 
 template <class T>
@@ -38,12 +44,12 @@ std::string MonoSingleton<T>::TypeNameForObject() {
 
 template <class T>
 T* MonoSingleton<T>::Instance() {
-  if (bAppQuitting) {
+  Platform::Engine* engine = Platform::Engine::Current();
+  if (engine == nullptr) return nullptr;
+  if (bAppQuitting && quitInEngine == engine->Serial()) {
     instance.Reset();
     return nullptr;
   }
-  Platform::Engine* engine = Platform::Engine::Current();
-  if (engine == nullptr) return nullptr;
   std::lock_guard<std::mutex> guard(locker);
   if (!instance) {
     std::vector<T*> found = engine->FindAll<T>();

@@ -58,6 +58,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* Current();
+  // Tells engines of one process apart.
+  std::uint32_t Serial() const { return serial; }
 
   // Objects. New objects go to the scene being built or the active scene.
   SceneObject* CreateObject(std::string name, Node* parent = nullptr);

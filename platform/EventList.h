@@ -66,8 +66,11 @@ class EventList {
     Block* snapshot = head;
     if (snapshot == nullptr) return;
     ++snapshot->refs;
-    const Callback* items = snapshot->Items();
-    for (std::size_t i = 0, count = snapshot->count; i < count; ++i) items[i].call(items[i], args...);
+    const Callback* end = snapshot->Items() + snapshot->count;
+    // Each handler already costs two taken branches (trampoline, return);
+    // unrolling takes the loop's own off most of them.
+#pragma GCC unroll 4
+    for (const Callback* item = snapshot->Items(); item != end; ++item) item->call(*item, args...);
     Release(snapshot);
   }
 

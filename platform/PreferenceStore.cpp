@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <fstream>
@@ -15,7 +14,6 @@
 #include <string_view>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "platform/Log.h"
 
@@ -127,12 +125,16 @@ std::optional<std::pair<std::string, PrefValue>> ReadRow(sqlite3_stmt* statement
 }
 
 // Reads until the first error; returns it (SQLITE_DONE when all rows read).
-int ReadRows(sqlite3* connection, const char* sql, Rows& rows) {
+int ReadRows(sqlite3* connection, const char* sql, Rows& rows, int& unreadable) {
   int code = SQLITE_OK;
   Statement statement = Prepare(connection, sql, code);
   if (code != SQLITE_OK) return code;
   while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    if (auto row = ReadRow(statement.get())) rows.emplace(std::move(*row));
+    if (auto row = ReadRow(statement.get())) {
+      rows.emplace(std::move(*row));
+    } else {
+      ++unreadable;
+    }
   }
   return code;
 }
@@ -162,8 +164,10 @@ Rows ReadableRows(const fs::path& file) {
   if (code != SQLITE_OK) return rows;
   // Otherwise a truncated file is refused outright.
   sqlite3_exec(connection.get(), "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
-  if (ReadRows(connection.get(), "SELECT key, type, value FROM prefs ORDER BY rowid", rows) == SQLITE_DONE) return rows;
-  ReadRows(connection.get(), "SELECT key, type, value FROM prefs ORDER BY rowid DESC", rows);
+  int unreadable = 0;
+  code = ReadRows(connection.get(), "SELECT key, type, value FROM prefs ORDER BY rowid", rows, unreadable);
+  if (code == SQLITE_DONE) return rows;
+  ReadRows(connection.get(), "SELECT key, type, value FROM prefs ORDER BY rowid DESC", rows, unreadable);
   ReadRowsByKey(connection.get(), rows);
   return rows;
 }
@@ -173,8 +177,8 @@ std::optional<std::uintmax_t> PageSize(const fs::path& file) {
   char header[18] = {};
   if (!stream.read(header, sizeof header)) return std::nullopt;
   if (std::string_view(header, 16) != std::string_view("SQLite format 3\0", 16)) return std::nullopt;
-  const auto size = static_cast<std::uintmax_t>(static_cast<unsigned char>(header[16]) << 8 |
-                                                static_cast<unsigned char>(header[17]));
+  const auto size =
+      static_cast<std::uintmax_t>(static_cast<unsigned char>(header[16]) << 8 | static_cast<unsigned char>(header[17]));
   // The format writes 65536 as 1.
   return size == 1 ? 65536 : size;
 }
@@ -215,16 +219,25 @@ void SyncFolder(const fs::path& folder) {
   if (descriptor >= 0) close(descriptor);
 }
 
+std::optional<fs::path> FreeDamagedName(const fs::path& file) {
+  constexpr int kMaxDamaged = 1000;
+  for (int n = 1; n <= kMaxDamaged; ++n) {
+    fs::path name = WithSuffix(file, ".damaged-" + std::to_string(n));
+    std::error_code error;
+    if (!fs::exists(name, error) && !error) return name;
+  }
+  return std::nullopt;
+}
+
 // Moves the damaged file and its SQLite companions aside, never deleting them.
 std::optional<fs::path> SetAside(const fs::path& file) {
-  constexpr int kMaxDamaged = 1000;
-  std::error_code error;
-  fs::path target;
-  for (int n = 1; n <= kMaxDamaged; ++n) {
-    target = WithSuffix(file, ".damaged-" + std::to_string(n));
-    if (!fs::exists(target, error)) break;
+  const std::optional<fs::path> target = FreeDamagedName(file);
+  if (!target) {
+    Log::Error("no free name to move the damaged preference store " + file.string() + " aside");
+    return std::nullopt;
   }
-  fs::rename(file, target, error);
+  std::error_code error;
+  fs::rename(file, *target, error);
   if (error) {
     Log::Error("cannot move the damaged preference store " + file.string() + " aside: " + error.message());
     return std::nullopt;
@@ -232,7 +245,7 @@ std::optional<fs::path> SetAside(const fs::path& file) {
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     const fs::path companion = WithSuffix(file, suffix);
     if (!fs::exists(companion, error)) continue;
-    fs::rename(companion, WithSuffix(target, suffix), error);
+    fs::rename(companion, WithSuffix(*target, suffix), error);
     // A stale WAL next to a fresh store would be replayed into it.
     if (error) {
       Log::Error("cannot move " + companion.string() + " aside: " + error.message());
@@ -266,7 +279,8 @@ class Checkpointer {
     int code = SQLITE_OK;
     Connection connection = OpenConnection(file, SQLITE_OPEN_READWRITE, code);
     // A first read attaches the connection to the WAL.
-    if (code == SQLITE_OK) code = sqlite3_exec(connection.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK)
+      code = sqlite3_exec(connection.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) {
       problem = FailureOf(connection.get(), code).message;
       return nullptr;
@@ -331,6 +345,8 @@ class Checkpointer {
       lock.lock();
       finished = target;
       finishedOne.notify_all();
+      // A busy PASSIVE one is retried on the next commit.
+      if (result.code == SQLITE_BUSY && mode == SQLITE_CHECKPOINT_PASSIVE) continue;
       if (!result.error.empty()) {
         error = std::move(result.error);
         continue;
@@ -463,13 +479,19 @@ class PreferenceStore::Database {
     const std::string pageSize = "PRAGMA page_size=" + std::to_string(kPageSize);
     if (auto failure = Execute(pageSize.c_str())) return failure;
     if (auto failure = UseWal()) return failure;
-    if (auto failure = Execute(
-            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) {
+    if (auto failure =
+            Execute("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) {
       return failure;
     }
     if (auto failure = PrepareStatements()) return failure;
-    code = ReadRows(connection.get(), "SELECT key, type, value FROM prefs", rows);
+    int unknown = 0;
+    code = ReadRows(connection.get(), "SELECT key, type, value FROM prefs", rows, unknown);
     if (code != SQLITE_DONE) return FailureOf(connection.get(), code);
+    // Likely written by a newer game; left on disk untouched.
+    if (unknown > 0) {
+      Log::Warning("preference store " + file.string() + " has " + std::to_string(unknown) +
+                   " values of an unknown type; ignoring them");
+    }
     sqlite3_busy_handler(connection.get(), WaitForWriteLock, this);
     return std::nullopt;
   }
@@ -616,7 +638,7 @@ bool PreferenceStore::Open(const fs::path& file) {
   if (connected.outcome == Database::Outcome::Damaged) {
     const std::optional<fs::path> damaged = SetAside(file);
     if (!damaged) {
-      values = ReadableRows(file);
+      values = SalvageRows(file);
       Log::Error("preference store " + name + " is damaged (" + connected.problem +
                  "); keeping preferences in memory only");
       return false;
@@ -686,9 +708,7 @@ std::map<std::string, PrefValue> PreferenceStore::All() const { return values; }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return values.count(key) != 0; }
 
-void PreferenceStore::SetInt(const std::string& key, int value) {
-  Set(key, PrefValue{PrefType::Int, value, 0, {}});
-}
+void PreferenceStore::SetInt(const std::string& key, int value) { Set(key, PrefValue{PrefType::Int, value, 0, {}}); }
 
 void PreferenceStore::SetFloat(const std::string& key, float value) {
   Set(key, PrefValue{PrefType::Float, 0, value, {}});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@ struct EngineFixture : ::testing::Test {
   Engine engine;
 
   Recorder* AddRecorder(SceneObject* object, std::string label) {
+    Engine::BuildScope scope(engine);  // the trace must be set before it is created
     auto* recorder = object->AddComponent<Recorder>();
     recorder->trace = &trace;
     recorder->label = std::move(label);
@@ -121,4 +124,91 @@ TEST_F(EngineFixture, GameTimeStandsStillAtTimeScaleZero) {
   EXPECT_EQ(trace, (std::vector<std::string>{"begin", "after 1s"}));
   engine.Step(1.0f / 60);
   EXPECT_EQ(trace.back(), "next frame");
+}
+
+namespace {
+
+class Clocks : public Component {
+ public:
+  std::vector<std::string>* trace = nullptr;
+  bool flag = false;
+
+  Sequence RealTime() {
+    co_await WaitRealSeconds(0.5f);
+    trace->push_back("real");
+  }
+  Sequence EndOfFrames() {
+    co_await EndOfFrame();
+    trace->push_back("end " + std::to_string(GetEngine().GetTime().frameCount));
+    co_await EndOfFrame();
+    trace->push_back("end " + std::to_string(GetEngine().GetTime().frameCount));
+  }
+  Sequence Until() {
+    co_await WaitUntil([this] { return flag; });
+    trace->push_back("until");
+  }
+
+ protected:
+  void OnFrame() override { trace->push_back("frame " + std::to_string(GetEngine().GetTime().frameCount)); }
+};
+
+}  // namespace
+
+TEST_F(EngineFixture, RealTimeGoesOnAtTimeScaleZeroAndEndOfFrameFollowsTheFrame) {
+  SceneObject* object = engine.CreateObject("C");
+  auto* clocks = object->AddComponent<Clocks>();
+  clocks->trace = &trace;
+  engine.SetTimeScale(0);
+  clocks->StartSequence(clocks->RealTime());
+  clocks->StartSequence(clocks->EndOfFrames());
+  engine.Step(0.25f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"frame 1", "end 1"}));
+  engine.Step(0.25f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"frame 1", "end 1", "frame 2", "real", "end 2"}));
+}
+
+TEST_F(EngineFixture, ConditionWaitsAndStoppedSequencesRunNoFurther) {
+  SceneObject* object = engine.CreateObject("C");
+  auto* clocks = object->AddComponent<Clocks>();
+  std::vector<std::string> own;
+  clocks->trace = &own;
+  SequenceHandle waiting = clocks->StartSequence(clocks->Until());
+  SequenceHandle stopped = clocks->StartSequence(clocks->Until());
+  clocks->StopSequence(stopped);
+  engine.Step(1.0f / 60);
+  clocks->flag = true;
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(std::count(own.begin(), own.end(), "until"), 1);
+  EXPECT_FALSE(engine.IsSequenceRunning(waiting));
+}
+
+TEST_F(EngineFixture, ComponentAddedLaterGetsTheSameStepsAndHiddenOnesWaitToBeShown) {
+  SceneObject* hidden = engine.CreateObject("Hidden");
+  hidden->SetActive(false);
+  AddRecorder(hidden, "h");
+  EXPECT_TRUE(trace.empty()) << "nothing runs on a hidden object";
+  SceneObject* shown = engine.CreateObject("Shown");
+  AddRecorder(shown, "s");
+  EXPECT_EQ(trace, (std::vector<std::string>{"s:create", "s:enable"}));
+  trace.clear();
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(trace, (std::vector<std::string>{"s:first", "s:frame"}));
+  trace.clear();
+  hidden->SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"h:create", "h:enable"}));
+}
+
+TEST_F(EngineFixture, EnableDisableEnableAndDestroyingAParentTakesItsChildren) {
+  SceneObject* parent = engine.CreateObject("Parent");
+  SceneObject* child = engine.CreateObject("Child", &parent->GetNode());
+  Recorder* recorder = AddRecorder(child, "c");
+  trace.clear();
+  recorder->SetEnabled(false);
+  recorder->SetEnabled(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"c:disable", "c:enable"}));
+  ObjectRef childRef(child);
+  engine.Destroy(parent);
+  engine.Step(1.0f / 60);
+  EXPECT_FALSE(childRef);
+  EXPECT_TRUE(engine.RootObjects().empty());
 }

@@ -1,5 +1,3 @@
-#include "platform/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <thread>
 
 #include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 
 namespace Platform {
 namespace {
@@ -35,18 +34,27 @@ bool SameFloat(float a, float b) {
 bool Same(const PrefValue& a, const PrefValue& b) {
   if (a.type != b.type) return false;
   switch (a.type) {
-    case PrefType::Int: return a.intValue == b.intValue;
-    case PrefType::Float: return SameFloat(a.floatValue, b.floatValue);
-    case PrefType::String: return a.stringValue == b.stringValue;
+    case PrefType::Int:
+      return a.intValue == b.intValue;
+    case PrefType::Float:
+      return SameFloat(a.floatValue, b.floatValue);
+    case PrefType::String:
+      return a.stringValue == b.stringValue;
   }
   return false;
 }
 
 void Put(PreferenceStore& store, const std::string& key, const PrefValue& value) {
   switch (value.type) {
-    case PrefType::Int: store.SetInt(key, value.intValue); break;
-    case PrefType::Float: store.SetFloat(key, value.floatValue); break;
-    case PrefType::String: store.SetString(key, value.stringValue); break;
+    case PrefType::Int:
+      store.SetInt(key, value.intValue);
+      break;
+    case PrefType::Float:
+      store.SetFloat(key, value.floatValue);
+      break;
+    case PrefType::String:
+      store.SetString(key, value.stringValue);
+      break;
   }
 }
 
