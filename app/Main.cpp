@@ -1,1 +1,150 @@
-int main() { return 0; }
+// glamdash: the game. With --automation it answers the automation protocol
+// on stdin/stdout; without it, until there is a desktop window, it plays the
+// game headless for a number of frames and prints what happens.
+
+#include <charconv>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/AutomationWiring.h"
+#include "app/GameApp.h"
+#include "platform/automation/AutomationServer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: glamdash --automation [--headless] [--seed N] [--data-dir DIR]\n"
+    "       glamdash [--headless] [--frames N] [--seed N] [--data-dir DIR]\n";
+constexpr int kDefaultFrames = 600;
+constexpr float kFrameTime = 1.0f / 60;
+
+struct CommandLine {
+  bool automation = false;
+  bool help = false;
+  std::optional<std::uint64_t> seed;
+  std::optional<int> frames;
+  std::filesystem::path dataDir;
+};
+
+template <class N>
+bool ParseNumber(std::string_view text, N& out) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// Empty when the arguments make sense; else what is wrong with them.
+std::string ParseCommandLine(const std::vector<std::string_view>& args, CommandLine& out) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    bool hasValue = i + 1 < args.size();
+    if (arg == "--automation") {
+      out.automation = true;
+    } else if (arg == "--headless") {
+      // The only backend there is so far.
+    } else if (arg == "--help" || arg == "-h") {
+      out.help = true;
+    } else if (arg == "--seed" || arg == "--frames" || arg == "--data-dir") {
+      if (!hasValue) return std::string(arg) + " needs a value";
+      std::string_view value = args[++i];
+      if (arg == "--data-dir") {
+        if (value.empty()) return "--data-dir needs a folder";
+        out.dataDir = std::string(value);
+      } else if (arg == "--seed") {
+        std::uint64_t seed = 0;
+        if (!ParseNumber(value, seed)) return "--seed needs a whole number, got \"" + std::string(value) + "\"";
+        out.seed = seed;
+      } else {
+        int frames = 0;
+        if (!ParseNumber(value, frames) || frames < 0) {
+          return "--frames needs a whole number of 0 or more, got \"" + std::string(value) + "\"";
+        }
+        out.frames = frames;
+      }
+    } else {
+      return "unknown argument \"" + std::string(arg) + "\"";
+    }
+  }
+  if (out.automation && out.frames) return "--frames is for playing; in automation mode requests step the game";
+  return {};
+}
+
+GlamDash::GameOptions OptionsFor(const CommandLine& line, std::uint64_t seed) {
+  GlamDash::GameOptions options;
+  options.dataDir = line.dataDir.empty() ? GlamDash::DefaultDataDir() : line.dataDir;
+  options.seed = seed;
+  // A given seed promises a repeatable run, which the wall clock would break.
+  options.deterministic = line.seed.has_value();
+  return options;
+}
+
+std::uint64_t SeedFor(const CommandLine& line) {
+  if (line.seed) return *line.seed;
+  std::random_device device;
+  return (std::uint64_t{device()} << 32) | device();
+}
+
+int RunAutomation(const CommandLine& line) {
+  // A reader that goes away must end the session in order, not kill it.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::uint64_t seed = SeedFor(line);
+  GlamDash::GameOptions options = OptionsFor(line, seed);
+  GlamDash::AutomationWiring wiring;
+  Platform::Automation::AutomationServer server({seed, "headless"}, [options] { return GlamDash::StartGame(options); },
+                                                GlamDash::ResetProcessState, wiring.Probes());
+  server.Run(std::cin, std::cout);
+  return 0;
+}
+
+void ReportPlay(std::int64_t frame, const Platform::Engine& engine, std::vector<std::string>& scenes,
+                GlamDash::AutomationWiring& wiring) {
+  std::vector<std::string> loaded = engine.LoadedSceneNames();
+  if (loaded != scenes) {
+    for (const std::string& name : loaded) std::cout << "[frame " << frame << "] scene " << name << '\n';
+    scenes = std::move(loaded);
+  }
+  for (const Platform::Json& event : wiring.TakeEvents()) {
+    std::cout << "[frame " << frame << "] event " << event["event"].get<std::string>() << ' '
+              << event["args"].dump(-1, ' ', false, Platform::Json::error_handler_t::replace) << '\n';
+  }
+}
+
+int RunPlay(const CommandLine& line) {
+  GlamDash::GameOptions options = OptionsFor(line, SeedFor(line));
+  GlamDash::AutomationWiring wiring;
+  std::vector<std::string> scenes;
+  {
+    std::unique_ptr<Platform::Engine> engine = GlamDash::StartGame(options);
+    ReportPlay(0, *engine, scenes, wiring);
+    for (int i = 0; i < line.frames.value_or(kDefaultFrames); ++i) {
+      engine->Step(kFrameTime);
+      ReportPlay(engine->GetTime().frameCount, *engine, scenes, wiring);
+    }
+    engine->Shutdown();
+  }
+  GlamDash::ResetProcessState();
+  std::cout.flush();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  CommandLine line;
+  if (std::string error = ParseCommandLine(args, line); !error.empty()) {
+    std::cerr << "glamdash: " << error << '\n' << kUsage;
+    return 2;
+  }
+  if (line.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  return line.automation ? RunAutomation(line) : RunPlay(line);
+}

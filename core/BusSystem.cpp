@@ -59,7 +59,8 @@ template <class... Values>
 
 template <class... Args, class... Values>
 inline void BusSystem::Raise(Platform::EventList<Args...>& list, const Values&... values) {
-  if (raiseObserver != nullptr) [[unlikely]] Notify(*raiseObserver, list.Name(), values...);
+  if (raiseObserver != nullptr) [[unlikely]]
+    Notify(*raiseObserver, list.Name(), values...);
   list.Raise(values...);
 }
 

@@ -12,7 +12,8 @@ namespace GlamDash {
 
 // One payload value as the automation interface sees it. Strings are views
 // of the raised payload: copy them if they must outlive OnRaise.
-using RaiseArg = std::variant<bool, int, float, std::string_view, CollectibleData, CollectibleType, CurrencyType, SoundEffects>;
+using RaiseArg =
+    std::variant<bool, int, float, std::string_view, CollectibleData, CollectibleType, CurrencyType, SoundEffects>;
 
 // Told of every raise, with or without subscribers, before its handlers run.
 struct RaiseObserver {

@@ -691,7 +691,9 @@ bool Engine::LoadScene(const std::string& name) {
     return false;
   }
   pendingScene = name;
-  if (!inFrame) ActivatePendingScene();
+  // Only the very first scene comes at once: any later switch waits for the
+  // end of a frame, so it never pulls the scene from under running code.
+  if (!inFrame && LoadedSceneNames().empty()) ActivatePendingScene();
   return true;
 }
 

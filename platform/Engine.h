@@ -89,7 +89,8 @@ class Engine {
   // Scenes.
   void RegisterScene(const std::string& name, SceneComposer composer);
   bool HasScene(const std::string& name) const;
-  // Replaces the loaded scenes at once (survivors stay).
+  // Replaces the loaded scenes (survivors stay) at the end of the frame; the
+  // first scene of an engine comes at once.
   bool LoadScene(const std::string& name);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   std::vector<std::string> LoadedSceneNames() const;

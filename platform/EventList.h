@@ -38,29 +38,21 @@ class EventList {
   EventList& operator=(const EventList&) = delete;
 
   template <class Receiver, class Method>
-    requires std::is_member_function_pointer_v<Method> && std::is_invocable_v<Method, Receiver*, const Args&...>
-  void Subscribe(Receiver* receiver, Method method) {
-    Append(BindMethod(receiver, method));
-  }
+  requires std::is_member_function_pointer_v<Method> && std::is_invocable_v<Method, Receiver*, const Args&...>
+  void Subscribe(Receiver* receiver, Method method) { Append(BindMethod(receiver, method)); }
 
   // Removes the last occurrence of the pair, if any.
   template <class Receiver, class Method>
-    requires std::is_member_function_pointer_v<Method> && std::is_invocable_v<Method, Receiver*, const Args&...>
-  void Unsubscribe(Receiver* receiver, Method method) {
-    RemoveLast(BindMethod(receiver, method));
-  }
+  requires std::is_member_function_pointer_v<Method> && std::is_invocable_v<Method, Receiver*, const Args&...>
+  void Unsubscribe(Receiver* receiver, Method method) { RemoveLast(BindMethod(receiver, method)); }
 
   template <class Function>
-    requires std::is_function_v<Function> && std::is_invocable_v<Function*, const Args&...>
-  void Subscribe(Function* function) {
-    Append(BindFunction(function));
-  }
+  requires std::is_function_v<Function> && std::is_invocable_v<Function*, const Args&...>
+  void Subscribe(Function* function) { Append(BindFunction(function)); }
 
   template <class Function>
-    requires std::is_function_v<Function> && std::is_invocable_v<Function*, const Args&...>
-  void Unsubscribe(Function* function) {
-    RemoveLast(BindFunction(function));
-  }
+  requires std::is_function_v<Function> && std::is_invocable_v<Function*, const Args&...>
+  void Unsubscribe(Function* function) { RemoveLast(BindFunction(function)); }
 
   void Raise(Args... args) const {
     Block* snapshot = head;

@@ -1,5 +1,3 @@
-#include "core/BusSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -8,6 +6,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "core/BusSystem.h"
 
 namespace GlamDash {
 namespace {
@@ -50,8 +50,10 @@ struct Probe {
   }
   template <class Value>
   RaiseArg Keep(const Value& value) {
-    if constexpr (std::is_same_v<Value, std::string>) return RaiseArg(std::string_view(texts.emplace_back(value)));
-    else return RaiseArg(std::in_place_type<Value>, value);
+    if constexpr (std::is_same_v<Value, std::string>)
+      return RaiseArg(std::string_view(texts.emplace_back(value)));
+    else
+      return RaiseArg(std::in_place_type<Value>, value);
   }
 };
 
@@ -212,7 +214,9 @@ TEST_F(BusSystemTest, EditsDuringARaiseShowFromTheNextRaise) {
   const std::vector<Case> cases = {
       {"A removes itself", [](auto& r) { BusSystem::OnRewardedShop.Unsubscribe(&r["A"], &Recorder::Handle); }, {"B2"}},
       {"A removes B", [](auto& r) { BusSystem::OnRewardedShop.Unsubscribe(&r["B"], &Recorder::Handle); }, {"A2"}},
-      {"A adds C", [](auto& r) { BusSystem::OnRewardedShop.Subscribe(&r["C"], &Recorder::Handle); }, {"A2", "B2", "C2"}},
+      {"A adds C",
+       [](auto& r) { BusSystem::OnRewardedShop.Subscribe(&r["C"], &Recorder::Handle); },
+       {"A2", "B2", "C2"}},
       {"A clears all", [](auto&) { BusSystem::ClearAll(); }, {}},
   };
   for (const Case& c : cases) {

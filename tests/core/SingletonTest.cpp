@@ -36,6 +36,7 @@ TEST_F(SingletonTest, MadeOnDemandWithItsNameAndKeptAcrossSceneChanges) {
   EXPECT_EQ(Panel::Instance(), first);
   engine.RegisterScene("Other", [](Platform::Engine&) {});
   engine.LoadScene("Other");
+  engine.Step(1.0f / 60);
   EXPECT_EQ(Panel::Instance(), first);
 }
 

@@ -124,6 +124,8 @@ TEST_F(SceneFixture, LookupsSkipHiddenObjectsUnlessAskedAndSurvivorsOutliveScene
   EXPECT_EQ(engine.FindFirst<Linker>(true)->number, 1);
   engine.MarkSurvivesSceneChange(&engine.FindFirst<Linker>()->Object());
   engine.LoadScene("Two");
+  EXPECT_EQ(engine.LoadedSceneNames(), std::vector<std::string>{"One"}) << "a switch waits for the end of the frame";
+  engine.Step(1.0f / 60);
   ASSERT_NE(engine.FindFirst<Linker>(true), nullptr);
   EXPECT_EQ(engine.FindFirst<Linker>(true)->number, 2);
   EXPECT_EQ(engine.FindAll<Linker>(true).size(), 1u);
