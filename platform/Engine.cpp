@@ -11,7 +11,8 @@ namespace Platform {
 
 namespace {
 
-Engine* currentEngine = nullptr;
+// The most recently made engine that is still alive is the current one.
+std::vector<Engine*> liveEngines;
 std::uint32_t nextEngineSerial = 1;
 
 // A few seconds short of the fixed wall-clock start of deterministic runs.
@@ -29,12 +30,11 @@ Component* ResolveComponent(const HandleId& id) {
   return engine != nullptr ? engine->ResolveComponent(id) : nullptr;
 }
 
-Engine* Engine::Current() { return currentEngine; }
+Engine* Engine::Current() { return liveEngines.empty() ? nullptr : liveEngines.back(); }
 
 Engine::Engine(EngineOptions opts)
     : options(std::move(opts)), serial(nextEngineSerial++), random(options.seed) {
-  previous = currentEngine;
-  currentEngine = this;
+  liveEngines.push_back(this);
   slots.emplace_back();  // slot 0 is never used, so a zero handle is null
   scenes[kTemplateScene] = Scene{kTemplateScene, "(templates)", {}};
   scenes[kSurvivorScene] = Scene{kSurvivorScene, "(survivors)", {}};
@@ -49,7 +49,7 @@ Engine::Engine(EngineOptions opts)
 
 Engine::~Engine() {
   Shutdown();
-  if (currentEngine == this) currentEngine = previous;
+  std::erase(liveEngines, this);
 }
 
 // ---------------------------------------------------------------- handles

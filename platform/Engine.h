@@ -210,7 +210,6 @@ class Engine {
 
   EngineOptions options;
   std::uint32_t serial;
-  Engine* previous = nullptr;
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
   std::vector<HandleId> componentOrder;                // creation order
