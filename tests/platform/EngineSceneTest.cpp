@@ -157,3 +157,13 @@ TEST_F(SceneFixture, ContentLoaderSetsFieldsBeforeCreationAndReportsBadData) {
   EXPECT_TRUE(Log::Contains("expected an integer"));
   EXPECT_TRUE(Log::Contains("no settable field \"bogus\""));
 }
+
+TEST_F(SceneFixture, TheCurrentEngineIsTheNewestStillAlive) {
+  auto first = std::make_unique<Engine>();
+  auto second = std::make_unique<Engine>();
+  EXPECT_EQ(Engine::Current(), second.get());
+  first.reset();  // out of order
+  EXPECT_EQ(Engine::Current(), second.get());
+  second.reset();
+  EXPECT_EQ(Engine::Current(), &engine);
+}
