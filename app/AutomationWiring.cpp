@@ -3,7 +3,12 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/InputAutomation.h"
+#include "core/AudioManager.h"
 #include "core/GameTypeNames.h"
+#include "platform/Engine.h"
+#include "platform/Vibration.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace GlamDash {
 
@@ -25,15 +30,43 @@ Platform::Json ArgToJson(const RaiseArg& arg) {
       arg);
 }
 
+Platform::Json TakeSounds() {
+  Platform::Json taken = Platform::Json::array();
+  Platform::Engine* engine = Platform::Engine::Current();
+  if (engine == nullptr) return taken;
+  AudioManager* audio = AudioManager::Inst();
+  for (const Platform::AudioRequest& request : Platform::AudioSystem::Of(*engine).TakeRecordedRequests()) {
+    int position = audio != nullptr ? audio->EffectPosition(request.clip) : -1;
+    taken.push_back({{"source", request.source},
+                     {"what", Platform::AudioRequestName(request.what)},
+                     {"clip", position >= 0 ? Platform::Json(position) : Platform::Json(nullptr)},
+                     {"loop", request.loop}});
+  }
+  return taken;
+}
+
+Platform::Json TakeVibrations() {
+  Platform::Engine* engine = Platform::Engine::Current();
+  if (engine == nullptr) return Platform::Json::array();
+  return Platform::Json(Platform::Vibration::Of(*engine).TakeRecorded());
+}
+
 }  // namespace
 
-AutomationWiring::AutomationWiring() { BusSystem::SetRaiseObserver(this); }
+AutomationWiring::AutomationWiring(std::shared_ptr<Platform::PublisherAnswers> answers) : answers(std::move(answers)) {
+  BusSystem::SetRaiseObserver(this);
+}
 
 AutomationWiring::~AutomationWiring() { BusSystem::SetRaiseObserver(nullptr); }
 
 Platform::Automation::AutomationProbes AutomationWiring::Probes() {
   Platform::Automation::AutomationProbes probes;
   probes.takeEvents = [this] { return TakeEvents(); };
+  probes.takeSounds = TakeSounds;
+  probes.takeVibrations = TakeVibrations;
+  if (answers) probes.setPlatformAnswers = [this](const Platform::Json& given) { return answers->Apply(given); };
+  AddInputDrivers(probes);
+  ads.Fill(probes);  // last: it chains onto the engine hooks set above
   return probes;
 }
 

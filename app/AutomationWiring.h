@@ -3,18 +3,20 @@
 #include <span>
 #include <string_view>
 
+#include "app/AdAutomation.h"
 #include "core/BusSystem.h"
+#include "platform/publisher/PublisherAnswers.h"
 #include "platform/automation/AutomationProbes.h"
 
 namespace GlamDash {
 
-// Plugs the game's own sources into the automation interface. Today that is
-// the event bus; statistics, audio, vibration, ads and the platform switches
-// join here as they are built, each by filling in its probe.
+// Plugs the game's own sources into the automation interface: the event bus,
+// audio, vibration, the publisher's answers, statistics, ads and input.
 class AutomationWiring : public RaiseObserver {
  public:
-  // Observes the bus from now on, for the life of this object.
-  AutomationWiring();
+  // Observes the bus from now on, for the life of this object. The answers
+  // are the ones every start of the game is given (null: not scriptable).
+  explicit AutomationWiring(std::shared_ptr<Platform::PublisherAnswers> answers);
   ~AutomationWiring() override;
   AutomationWiring(const AutomationWiring&) = delete;
   AutomationWiring& operator=(const AutomationWiring&) = delete;
@@ -29,6 +31,8 @@ class AutomationWiring : public RaiseObserver {
 
  private:
   Platform::Json events = Platform::Json::array();
+  std::shared_ptr<Platform::PublisherAnswers> answers;
+  AdAutomation ads;
 };
 
 }  // namespace GlamDash

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Engine.h"
+#include "platform/publisher/PublisherAnswers.h"
 
 namespace GlamDash {
 
@@ -12,6 +13,9 @@ struct GameOptions {
   std::filesystem::path dataDir;
   std::uint64_t seed = 0;
   bool deterministic = false;
+  // The publisher's answers; shared so they hold across restarts in one
+  // process. Null: read from the data folder's settings and environment.
+  std::shared_ptr<Platform::PublisherAnswers> publisherAnswers;
 };
 
 // Builds an engine with every game type and scene registered and the loading

@@ -95,7 +95,8 @@ int RunAutomation(const CommandLine& line) {
   std::signal(SIGPIPE, SIG_IGN);
   std::uint64_t seed = SeedFor(line);
   GlamDash::GameOptions options = OptionsFor(line, seed);
-  GlamDash::AutomationWiring wiring;
+  options.publisherAnswers = Platform::PublisherAnswers::Load(options.dataDir);
+  GlamDash::AutomationWiring wiring(options.publisherAnswers);
   Platform::Automation::AutomationServer server({seed, "headless"}, [options] { return GlamDash::StartGame(options); },
                                                 GlamDash::ResetProcessState, wiring.Probes());
   server.Run(std::cin, std::cout);
@@ -117,7 +118,7 @@ void ReportPlay(std::int64_t frame, const Platform::Engine& engine, std::vector<
 
 int RunPlay(const CommandLine& line) {
   GlamDash::GameOptions options = OptionsFor(line, SeedFor(line));
-  GlamDash::AutomationWiring wiring;
+  GlamDash::AutomationWiring wiring(nullptr);
   std::vector<std::string> scenes;
   {
     std::unique_ptr<Platform::Engine> engine = GlamDash::StartGame(options);

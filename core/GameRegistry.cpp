@@ -1,6 +1,11 @@
 #include "core/GameRegistry.h"
 
+#include "core/AudioManager.h"
 #include "core/BusSystem.h"
+#include "core/Coin.h"
+#include "core/Collectible.h"
+#include "core/Currency.h"
+#include "core/CurrencyManager.h"
 #include "core/GameManager.h"
 #include "core/GameTypeNames.h"
 #include "core/IAnalytics.h"
@@ -8,6 +13,13 @@
 #include "core/LevelManager.h"
 #include "core/LoadAsyncScene.h"
 #include "core/LocalNotificationManager.h"
+#include "core/RemoteConfig.h"
+#include "core/SettingsManager.h"
+#include "publisher/HintAndAdTypes.h"
+#include "publisher/IsAdVideoImage.h"
+#include "publisher/IsAdVidieoManager.h"
+#include "publisher/UIManager.h"
+#include "shop/ShopManager.h"
 
 namespace GlamDash {
 
@@ -44,6 +56,27 @@ void ReflectBus(Platform::ClassBuilder<BusSystem>& c) {
       .StaticOp("CallShopBuyNoAds", &BusSystem::CallShopBuyNoAds);
 }
 
+// A switch read through a static function: asked again at every read.
+template <class V>
+Platform::FieldInfo StaticReadOnly(std::string name, V (*read)()) {
+  Platform::FieldInfo field;
+  field.name = std::move(name);
+  field.typeName = Platform::ValueTraits<V>::TypeName();
+  field.readOnly = true;
+  field.get = [read](void*, const Platform::ValueContext& c) { return Platform::ValueTraits<V>::ToJson(read(), c); };
+  return field;
+}
+
+void ReflectPublisherSwitches(Platform::ClassBuilder<QXTOOL::UIManager>&) {}
+
+void RegisterPublisherSwitches(Platform::TypeRegistry& registry) {
+  Platform::ClassInfo& info = registry.RegisterStatic<QXTOOL::UIManager>("QXTOOL.UIManager", ReflectPublisherSwitches);
+  info.fields.push_back(StaticReadOnly("IsDebug", &QXTOOL::UIManager::IsDebug));
+  info.fields.push_back(StaticReadOnly("IsOppo", &QXTOOL::UIManager::IsOppo));
+  info.fields.push_back(StaticReadOnly("IsPengCe", &QXTOOL::UIManager::IsPengCe));
+  info.fields.push_back(StaticReadOnly("IsEmial", &QXTOOL::UIManager::IsEmial));
+}
+
 }  // namespace
 
 void RegisterGameTypes(Platform::TypeRegistry& registry) {
@@ -54,6 +87,18 @@ void RegisterGameTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<LocalNotificationManager>("GlamDash.LocalNotificationManager");
   registry.RegisterComponent<Level>("Level");
   registry.RegisterComponent<LoadAsyncScene>("LoadAsyncScene");
+  registry.RegisterComponent<CurrencyManager>("CurrencyManager");
+  registry.RegisterComponent<Currency>("Currency");
+  registry.RegisterComponent<RemoteConfig>("RemoteConfig");
+  registry.RegisterComponent<AudioManager>("GlamDash.AudioManager");
+  registry.RegisterComponent<SettingsManager>("GlamDash.SettingsManager");
+  registry.RegisterComponent<Collectible>("GlamDash.Collectible");
+  registry.RegisterComponent<Coin>("GlamDash.Coin");
+  registry.RegisterComponent<ShopManager>("GlamDash.ShopManager");
+  RegisterPublisherSwitches(registry);
+  registry.RegisterComponent<IsAdVidieoManager>("IsAdVidieoManager");
+  registry.RegisterComponent<IsAdVideoImage>("IsAdVideoImage");
+  RegisterHintAndAdTypes(registry);
 }
 
 }  // namespace GlamDash

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "core/GameTypes.h"
@@ -66,6 +68,26 @@ struct Platform::ValueTraits<GlamDash::CollectibleData> : Platform::ValueTraitsB
       if (!error.empty()) return key + ": " + error;
     }
     out = read;
+    return {};
+  }
+};
+
+// String-keyed tables (the tuning defaults) as JSON objects.
+template <class V>
+struct Platform::ValueTraits<std::map<std::string, V>> : Platform::ValueTraitsBase<std::map<std::string, V>> {
+  static std::string TypeName() { return "map<" + ValueTraits<V>::TypeName() + ">"; }
+  static Json ToJson(const std::map<std::string, V>& map, const ValueContext& c) {
+    Json out = Json::object();
+    for (const auto& [key, value] : map) out[key] = ValueTraits<V>::ToJson(value, c);
+    return out;
+  }
+  static std::string FromJson(const Json& j, std::map<std::string, V>& out, const ValueContext& c) {
+    if (!j.is_object()) return "expected an object, got " + DescribeJson(j);
+    std::map<std::string, V> read;
+    for (const auto& [key, value] : j.items()) {
+      if (auto error = ValueTraits<V>::FromJson(value, read[key], c); !error.empty()) return key + ": " + error;
+    }
+    out = std::move(read);
     return {};
   }
 };

@@ -34,6 +34,8 @@ class Component {
   bool IsEnabled() const { return enabled; }
   void SetEnabled(bool value);
   bool IsActiveAndEnabled() const { return live; }
+  // Destruction was requested; it takes effect at the end of the frame.
+  bool IsDestroying() const { return destroying; }
 
   template <class T>
   T* GetComponent() const;

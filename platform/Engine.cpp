@@ -407,8 +407,10 @@ void Engine::SetTimeScale(float scale) { time.timeScale = scale < 0 ? 0 : scale;
 void Engine::AddSystem(std::unique_ptr<FrameSystem> system) { systems.push_back(std::move(system)); }
 
 void Engine::RunSystems(FrameSystem::Phase phase) {
-  for (const auto& system : systems) {
-    if (system->StepPhase() == phase) system->Step(*this);
+  // By index: a step may add a system (a service made on first use).
+  for (std::size_t i = 0; i < systems.size(); ++i) {
+    FrameSystem& system = *systems[i];
+    if (system.StepPhase() == phase) system.Step(*this);
   }
 }
 

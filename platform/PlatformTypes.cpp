@@ -1,19 +1,23 @@
 #include "platform/PlatformTypes.h"
 
-#include "platform/VirtualCamera.h"
-#include "platform/physics/Collider.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Text.h"
+#include "platform/animation/AnimationTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/camera/CameraTypes.h"
+#include "platform/input/InputTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace Platform {
 
 void RegisterPlatformTypes(TypeRegistry& registry) {
-  registry.RegisterComponent<VirtualCamera>("VirtualCamera");
-  registry.RegisterComponent<Text>("Text");
-  registry.RegisterComponent<Slider>("Slider");
-  registry.RegisterComponent<Image>("Image");
-  registry.RegisterComponent<Collider>("Collider");
+  RegisterUiTypes(registry);
+  RegisterAudioTypes(registry);
+  RegisterPhysicsTypes(registry);
+  RegisterAnimationTypes(registry);
+  RegisterCameraTypes(registry);
+  RegisterInputTypes(registry);
+  RegisterRenderTypes(registry);
 }
 
 }  // namespace Platform

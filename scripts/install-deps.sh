@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsigc++-3.0-dev libboost-dev
+  libstb-dev fonts-wqy-microhei
 )
 
 missing=()

@@ -1,20 +1,47 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/TypeRegistry.h"
+#include "platform/ui/LayoutSource.h"
 
 namespace Platform {
 
-// A picture on screen: a sprite by name, tinted by a colour with alpha.
-class Image : public Component {
+struct Sprite;
+
+// Simple draws the sprite stretched over the rectangle; Sliced keeps its
+// borders and stretches the middle (a nine-patch frame).
+enum class ImageType { Simple, Sliced };
+
+template <>
+struct EnumNames<ImageType> {
+  static constexpr std::array<std::string_view, 2> names = {"Simple", "Sliced"};
+};
+
+// A picture on screen: a sprite by name (none: a plain rectangle), tinted by
+// a colour with alpha. A sprite that is not among the resources is drawn as
+// a placeholder and logged once.
+class Image : public Component, public LayoutSource {
  public:
   std::string sprite;
   Color color;
+  ImageType type = ImageType::Simple;
 
-  static void Reflect(ClassBuilder<Image>& c) { c.Field("sprite", &Image::sprite).Field("color", &Image::color); }
+  // Null when the image has no sprite.
+  const Sprite* GetSprite() const;
+  void SetSprite(const std::string& name);
+  // The rectangle takes the sprite's size.
+  void SetNativeSize();
+
+  // A simple image prefers its sprite's size; a sliced one asks only room
+  // for its borders.
+  LayoutSizes MeasureLayout(int axis) override;
+
+  static void Reflect(ClassBuilder<Image>& c);
 };
 
 }  // namespace Platform

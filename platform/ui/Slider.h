@@ -2,15 +2,24 @@
 
 #include "platform/Component.h"
 #include "platform/TypeRegistry.h"
+#include "platform/ui/UiEvent.h"
 
 namespace Platform {
 
-// A bar filled to its value, 0 to 1.
+// A bar filled to its value, between its least and greatest value.
 class Slider : public Component {
  public:
   float value = 0;
+  float minValue = 0;
+  float maxValue = 1;
+  UiEvent<float> onValueChanged;
 
-  static void Reflect(ClassBuilder<Slider>& c) { c.Field("value", &Slider::value); }
+  // Kept inside the range; tells the handlers when it changes.
+  void SetValue(float wanted);
+  // 0 to 1 along the bar.
+  float NormalizedValue() const;
+
+  static void Reflect(ClassBuilder<Slider>& c);
 };
 
 }  // namespace Platform

@@ -1,19 +1,56 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/TypeRegistry.h"
+#include "platform/ui/LayoutSource.h"
+#include "platform/ui/TextAnchor.h"
+#include "platform/ui/TextLayout.h"
 
 namespace Platform {
 
-// A text label (UTF-8). Drawing is the backend's business.
-class Text : public Component {
+class Font;
+
+enum class WrapMode { Wrap, Overflow };
+
+template <>
+struct EnumNames<WrapMode> {
+  static constexpr std::array<std::string_view, 2> names = {"Wrap", "Overflow"};
+};
+
+// A text label (UTF-8, Chinese included) in the rectangle of its object: a
+// font by name, a size in reference pixels per em, an alignment and a
+// colour. It wraps at its rectangle's width unless told to overflow. Its
+// preferred size (one line per paragraph, widest line; the wrapped height)
+// drives fitters and layout groups.
+class Text : public Component, public LayoutSource {
  public:
   std::string text;
   int fontSize = 24;
+  std::string font = "Arial.ttf";
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  Color color{0.196f, 0.196f, 0.196f, 1};
+  WrapMode horizontalOverflow = WrapMode::Wrap;
+  float lineSpacing = 1;
 
-  static void Reflect(ClassBuilder<Text>& c) { c.Field("text", &Text::text).Field("fontSize", &Text::fontSize); }
+  const Font& GetFont() const;
+  float PreferredWidth() const;
+  // Wrapped at the rectangle's width, when wrapping.
+  float PreferredHeight() const;
+  // What a backend draws, line by line.
+  std::vector<TextLine> Lines() const;
+
+  LayoutSizes MeasureLayout(int axis) override;
+
+  static void Reflect(ClassBuilder<Text>& c);
+
+ private:
+  float WrapWidth() const;
 };
 
 }  // namespace Platform

@@ -523,3 +523,24 @@ TEST_F(AutomationProtocol, SameSeedAndRequestsGiveByteIdenticalReplies) {
 }
 
 }  // namespace
+
+TEST_F(AutomationProtocol, SoundsAndPlatformAnswersReachTheGame) {
+  AutomationSession session(DataDir(), {"--seed", "5"});
+  WaitForGameScene(session);
+  session.Result({{"cmd", "sounds"}});
+  session.Result({{"cmd", "call"}, {"target", {{"static", "GlamDash.BusSystem"}}}, {"op", "CallSoundPlay"}, {"args", {"Button"}}});
+  Json sounds = session.Result({{"cmd", "sounds"}});
+  ASSERT_EQ(sounds.size(), 1u) << sounds.dump();
+  EXPECT_EQ(sounds[0]["what"], "oneshot");
+  EXPECT_EQ(sounds[0]["clip"], 10);
+  EXPECT_TRUE(session.Result({{"cmd", "vibrations"}}).is_array());
+
+  Json isPengCe = {{"cmd", "get"}, {"target", {{"static", "QXTOOL.UIManager"}}}, {"field", "IsPengCe"}};
+  EXPECT_EQ(session.Result(isPengCe), false);
+  session.Result({{"cmd", "platform"}, {"answers", {{"IsPengCe", true}}}});
+  EXPECT_EQ(session.Result(isPengCe), true);
+  session.Result({{"cmd", "restart"}});
+  WaitForGameScene(session);
+  EXPECT_EQ(session.Result(isPengCe), true) << "answers hold across a restart";
+  EXPECT_EQ(session.Quit(), 0);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "core/GameTypes.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+// The wallet: cash, diamonds and keys, saved after every change. Balances
+// change only through OnUpdateCurrency, which this component applies.
+class CurrencyManager : public Platform::Component {
+ public:
+  int cash = 0;
+  int diamonds = 0;
+  int keys = 0;
+
+  // The live wallet, found in the loaded scenes or made on demand.
+  static CurrencyManager* Instance();
+
+  // Adds the amount, truncated toward zero (negative spends).
+  void UpdateCurrency(GlamDash::CurrencyType costType, float amount);
+  bool HasCurrency(GlamDash::CurrencyType costType, float amount) const;
+  // The balance in decimal; empty for a type without a balance.
+  std::string GetCurrencyAmount(GlamDash::CurrencyType costType) const;
+
+  static void Reflect(Platform::ClassBuilder<CurrencyManager>& c);
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void LoadCash();
+  void LoadDiamonds();
+  void LoadKeys();
+  const int* BalanceOf(GlamDash::CurrencyType type) const;
+  int* BalanceOf(GlamDash::CurrencyType type);
+  void Store(GlamDash::CurrencyType type, int balance);
+
+  inline static Platform::Ref<CurrencyManager> cached;
+};

@@ -1,0 +1,32 @@
+#include "platform/animation/AnimationSystem.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Platform {
+
+AnimationSystem& AnimationSystem::Of(Engine& engine) {
+  if (auto* existing = engine.GetSystem<AnimationSystem>()) return *existing;
+  auto made = std::make_unique<AnimationSystem>(engine);
+  AnimationSystem& system = *made;
+  engine.AddSystem(std::move(made));
+  return system;
+}
+
+void AnimationSystem::Step(Engine& running) {
+  float dt = running.GetTime().deltaTime;
+  std::erase_if(animators, [this](const HandleId& id) { return engine.ResolveComponent(id) == nullptr; });
+  for (const HandleId& id : std::vector<HandleId>(animators)) {
+    auto* animator = dynamic_cast<Animator*>(engine.ResolveComponent(id));
+    if (animator != nullptr && animator->IsActiveAndEnabled()) animator->Advance(dt);
+  }
+}
+
+void AnimationSystem::Add(Animator& animator) {
+  if (std::find(animators.begin(), animators.end(), animator.Id()) == animators.end())
+    animators.push_back(animator.Id());
+}
+
+void AnimationSystem::Remove(Animator& animator) { std::erase(animators, animator.Id()); }
+
+}  // namespace Platform

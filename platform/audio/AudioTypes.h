@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/TypeRegistry.h"
+
+namespace Platform {
+
+// Names the audio components to the registry.
+void RegisterAudioTypes(TypeRegistry& registry);
+
+}  // namespace Platform

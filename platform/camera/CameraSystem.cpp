@@ -1,0 +1,58 @@
+#include "platform/camera/CameraSystem.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Platform {
+
+CameraSystem& CameraSystem::Of(Engine& engine) {
+  if (auto* existing = engine.GetSystem<CameraSystem>()) return *existing;
+  auto made = std::make_unique<CameraSystem>(engine);
+  CameraSystem& system = *made;
+  engine.AddSystem(std::move(made));
+  return system;
+}
+
+Camera* CameraSystem::MainCamera(Engine& engine) {
+  for (Camera* camera : engine.FindAll<Camera>()) {
+    if (camera->IsActiveAndEnabled() && camera->Object().CompareTag(kMainCameraTag)) return camera;
+  }
+  return Camera::Main();
+}
+
+VirtualCamera* CameraSystem::Driving() const { return dynamic_cast<VirtualCamera*>(engine.ResolveComponent(driving)); }
+
+void CameraSystem::Add(VirtualCamera& camera) {
+  Remove(camera);
+  members.push_back({camera.Id(), nextStamp++});
+}
+
+void CameraSystem::Remove(VirtualCamera& camera) {
+  std::erase_if(members, [&](const Member& each) { return each.camera == camera.Id(); });
+}
+
+void CameraSystem::Step(Engine& running) {
+  float dt = running.GetTime().deltaTime;
+  std::erase_if(members, [this](const Member& each) { return engine.ResolveComponent(each.camera) == nullptr; });
+  VirtualCamera* best = nullptr;
+  std::uint64_t bestStamp = 0;
+  for (const Member& member : std::vector<Member>(members)) {
+    auto* camera = dynamic_cast<VirtualCamera*>(engine.ResolveComponent(member.camera));
+    if (camera == nullptr || !camera->IsActiveAndEnabled()) continue;
+    camera->UpdateState(dt);
+    bool wins = best == nullptr || camera->priority > best->priority ||
+                (camera->priority == best->priority && member.shownAt > bestStamp);
+    if (!wins) continue;
+    best = camera;
+    bestStamp = member.shownAt;
+  }
+  driving = best != nullptr ? best->Id() : HandleId{};
+  Camera* main = best != nullptr ? MainCamera(engine) : nullptr;
+  if (main == nullptr) return;
+  const CameraState& state = best->State();
+  main->GetNode().SetPosition(state.rawPosition);
+  main->GetNode().SetRotation(state.rawOrientation);
+  main->fieldOfView = state.fieldOfView;
+}
+
+}  // namespace Platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/VirtualCamera.h"
+#include "platform/ui/Camera.h"
+
+namespace Platform {
+
+// Drives the main camera from the virtual cameras, once per frame after the
+// per-frame steps. One per engine, found with Of(); virtual cameras join it
+// themselves.
+class CameraSystem : public FrameSystem {
+ public:
+  // The tag that marks the main camera among several.
+  static constexpr const char* kMainCameraTag = "MainCamera";
+
+  static CameraSystem& Of(Engine& engine);
+  explicit CameraSystem(Engine& engine) : engine(engine) {}
+
+  Phase StepPhase() const override { return Phase::AfterFrame; }
+  void Step(Engine& engine) override;
+
+  // The first live camera tagged "MainCamera"; failing that, Camera::Main().
+  static Camera* MainCamera(Engine& engine);
+  // The virtual camera that drove the main camera in the last frame.
+  VirtualCamera* Driving() const;
+
+ private:
+  friend class VirtualCamera;
+  struct Member {
+    HandleId camera;
+    std::uint64_t shownAt = 0;
+  };
+
+  void Add(VirtualCamera& camera);
+  void Remove(VirtualCamera& camera);
+
+  Engine& engine;
+  std::vector<Member> members;
+  std::uint64_t nextStamp = 1;
+  HandleId driving;
+};
+
+}  // namespace Platform

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/TypeRegistry.h"
+
+namespace Platform {
+
+// StickWidget, under the name data files and automation use.
+void RegisterInputTypes(TypeRegistry& registry);
+
+}  // namespace Platform

@@ -1,0 +1,14 @@
+#include "platform/physics/Body.h"
+
+#include "platform/Engine.h"
+#include "platform/physics/PhysicsSystem.h"
+
+namespace Platform {
+
+void Body::OnEnable() { PhysicsSystem::Of(GetEngine()).Add(*this); }
+
+void Body::OnDisable() {
+  if (auto* physics = GetEngine().GetSystem<PhysicsSystem>()) physics->Remove(*this);
+}
+
+}  // namespace Platform

@@ -1,0 +1,106 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/PhysicsSystem.h"
+
+namespace Platform {
+
+namespace {
+
+Vec3 Abs(const Vec3& v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
+
+float AxisOf(const Vec3& v, CapsuleAxis axis) {
+  return axis == CapsuleAxis::X ? v.x : axis == CapsuleAxis::Y ? v.y : v.z;
+}
+
+Vec3 UnitAxis(CapsuleAxis axis) {
+  return axis == CapsuleAxis::X ? Vec3{1, 0, 0} : axis == CapsuleAxis::Y ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+}
+
+// A round shape grows with the largest scale across its axis.
+float RadialScale(const Vec3& scale, CapsuleAxis axis) {
+  switch (axis) {
+    case CapsuleAxis::X:
+      return std::max(scale.y, scale.z);
+    case CapsuleAxis::Y:
+      return std::max(scale.x, scale.z);
+    case CapsuleAxis::Z:
+      return std::max(scale.x, scale.y);
+  }
+  return 1;
+}
+
+}  // namespace
+
+void Collider::Reflect(ClassBuilder<Collider>& c) {
+  c.Field("shape", &Collider::shape)
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("center", &Collider::center)
+      .Field("size", &Collider::size)
+      .Field("radius", &Collider::radius)
+      .Field("height", &Collider::height)
+      .Field("direction", &Collider::direction)
+      .Property<int>("layer", [](Collider& self) { return self.Layer(); })
+      .Property<Bounds>("bounds", [](Collider& self) { return self.GetBounds(); });
+}
+
+WorldShape Collider::GetWorldShape() const {
+  const Node& node = GetNode();
+  Vec3 scale = Abs(node.LossyScale());
+  Quat rotation = node.Rotation();
+  Vec3 middle = node.TransformPoint(center);
+  switch (shape) {
+    case ColliderShape::Box:
+      return WorldShape::Box(middle, Abs(size).Scaled(scale) * 0.5f, rotation);
+    case ColliderShape::Sphere:
+      return WorldShape::Point(middle, std::abs(radius) * std::max({scale.x, scale.y, scale.z}));
+    case ColliderShape::Capsule: {
+      float r = std::abs(radius) * RadialScale(scale, direction);
+      float half = std::max(std::abs(height) * AxisOf(scale, direction) * 0.5f - r, 0.0f);
+      Vec3 along = rotation.Rotate(UnitAxis(direction)) * half;
+      return WorldShape::Segment(middle - along, middle + along, r);
+    }
+  }
+  return WorldShape::Point(middle);
+}
+
+Bounds Collider::GetBounds() const { return GetWorldShape().GetBounds(); }
+
+Body* Collider::AttachedBody() const {
+  for (const Node* node = &GetNode(); node != nullptr; node = node->Parent()) {
+    if (Body* body = node->Object().GetComponent<Body>()) return body;
+  }
+  return nullptr;
+}
+
+int Collider::Layer() const { return Object().Layer(); }
+
+void Collider::OnEnable() {
+  WarnAboutBadValues();
+  PhysicsSystem::Of(GetEngine()).Add(*this);
+}
+
+void Collider::OnDisable() {
+  if (auto* physics = GetEngine().GetSystem<PhysicsSystem>()) physics->Remove(*this);
+}
+
+void Collider::TellTriggerEnter(Component& receiver, Collider& other) {
+  auto call = &Collider::OnTriggerEnter;
+  (receiver.*call)(other);
+}
+
+void Collider::WarnAboutBadValues() const {
+  bool negative = size.x < 0 || size.y < 0 || size.z < 0 || radius < 0 || height < 0;
+  if (negative) Log::Warning("Collider on " + Object().Path() + ": negative sizes are taken as positive");
+  if (Layer() < 0 || Layer() > 31) {
+    Log::Warning("Collider on " + Object().Path() + ": layer " + std::to_string(Layer()) +
+                 " is outside 0 to 31, so no layer mask or contact ever includes it");
+  }
+}
+
+}  // namespace Platform

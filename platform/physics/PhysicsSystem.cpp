@@ -1,0 +1,349 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/physics/ShapeQueries.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr float kMaxRayLength = 1e5f;
+constexpr int kSlidePasses = 3;
+// Solid volumes come to rest this far apart, so contact normals stay exact.
+constexpr float kContactOffset = 0.01f;
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool OnLayer(int layer) { return layer >= 0 && layer < 32; }
+
+bool InMask(int layer, std::uint32_t mask) { return OnLayer(layer) && ((mask >> layer) & 1u) != 0; }
+
+}  // namespace
+
+PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
+  if (auto* existing = engine.GetSystem<PhysicsSystem>()) return *existing;
+  auto made = std::make_unique<PhysicsSystem>(engine);
+  PhysicsSystem& system = *made;
+  engine.AddSystem(std::move(made));
+  return system;
+}
+
+PhysicsSystem::PhysicsSystem(Engine& owner) : engine(owner) { collisionMask.fill(kAllLayers); }
+
+// ---------------------------------------------------------------- settings
+
+void PhysicsSystem::SetFixedDeltaTime(float seconds) {
+  if (!std::isfinite(seconds) || seconds < 1e-4f || seconds > 1) {
+    Log::Error("physics: the fixed step must be from 0.0001 to 1 second, got " + std::to_string(seconds));
+    return;
+  }
+  fixedDeltaTime = seconds;
+}
+
+void PhysicsSystem::SetGravity(const Vec3& value) {
+  if (!Finite(value)) {
+    Log::Error("physics: gravity must be finite");
+    return;
+  }
+  gravity = value;
+}
+
+void PhysicsSystem::SetMaxSweepSpeed(float unitsPerSecond) {
+  if (std::isnan(unitsPerSecond) || unitsPerSecond < 0) {
+    Log::Error("physics: the sweep speed limit must be 0 or more, got " + std::to_string(unitsPerSecond));
+    return;
+  }
+  maxSweepSpeed = unitsPerSecond;
+}
+
+void PhysicsSystem::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  if (!OnLayer(layerA) || !OnLayer(layerB)) {
+    Log::Error("physics: layers are 0 to 31, got " + std::to_string(layerA) + " and " + std::to_string(layerB));
+    return;
+  }
+  auto set = [ignore](std::uint32_t& mask, int bit) { mask = ignore ? mask & ~(1u << bit) : mask | (1u << bit); };
+  set(collisionMask[layerA], layerB);
+  set(collisionMask[layerB], layerA);
+}
+
+bool PhysicsSystem::LayersCollide(int layerA, int layerB) const {
+  return OnLayer(layerA) && InMask(layerB, collisionMask[layerA]);
+}
+
+// ---------------------------------------------------------------- members
+
+void PhysicsSystem::Add(Collider& collider) {
+  Ref<Collider> ref(&collider);
+  for (const Tracked& each : tracked) {
+    if (each.collider == ref) return;
+  }
+  tracked.push_back(Tracked{ref, false, {}, 0});
+}
+
+void PhysicsSystem::Remove(Collider& collider) {
+  Ref<Collider> ref(&collider);
+  std::erase_if(tracked, [&](const Tracked& each) { return each.collider == ref; });
+  std::uint64_t key = collider.Id().Key();
+  std::erase_if(touching, [key](const PairKey& pair) { return pair.first == key || pair.second == key; });
+}
+
+void PhysicsSystem::Add(Body& body) {
+  Ref<Body> ref(&body);
+  if (std::find(bodies.begin(), bodies.end(), ref) == bodies.end()) bodies.push_back(ref);
+}
+
+void PhysicsSystem::Remove(Body& body) { std::erase(bodies, Ref<Body>(&body)); }
+
+Collider* PhysicsSystem::Resolve(const Ref<Collider>& ref) const {
+  return dynamic_cast<Collider*>(engine.ResolveComponent(ref.Id()));
+}
+
+bool PhysicsSystem::IsLive(const Collider* collider) {
+  return collider != nullptr && collider->IsActiveAndEnabled() && !collider->IsDestroying() &&
+         !collider->Object().IsDestroying();
+}
+
+std::vector<Collider*> PhysicsSystem::LiveColliders() const {
+  std::vector<Collider*> live;
+  live.reserve(tracked.size());
+  for (const Tracked& each : tracked) {
+    Collider* collider = Resolve(each.collider);
+    if (IsLive(collider)) live.push_back(collider);
+  }
+  return live;
+}
+
+PhysicsSystem::PairKey PhysicsSystem::KeyOf(const Collider& a, const Collider& b) {
+  std::uint64_t first = a.Id().Key();
+  std::uint64_t second = b.Id().Key();
+  return first < second ? PairKey{first, second} : PairKey{second, first};
+}
+
+// ---------------------------------------------------------------- steps
+
+void PhysicsSystem::Step(Engine& running) {
+  float dt = running.GetTime().deltaTime;
+  if (dt <= 0) return;
+  accumulated += dt;
+  double now = running.GetTime().time;
+  int steps = 0;
+  // A frame exactly one step long must run that step despite rounding.
+  while (accumulated + 1e-7 >= fixedDeltaTime && steps < kMaxStepsPerFrame) {
+    accumulated -= fixedDeltaTime;
+    ++steps;
+    RunStep(fixedDeltaTime, now);
+  }
+  if (steps == kMaxStepsPerFrame || accumulated < 0) accumulated = 0;
+}
+
+void PhysicsSystem::RunStep(float dt, double now) {
+  for (const Ref<Body>& ref : std::vector<Ref<Body>>(bodies)) {
+    auto* body = dynamic_cast<Body*>(engine.ResolveComponent(ref.Id()));
+    if (body != nullptr && body->IsActiveAndEnabled() && !body->isKinematic) MoveBody(*body, dt);
+  }
+  std::vector<Entry> entries = Gather(now);
+  std::vector<Enter> enters;
+  FindContacts(entries, enters);
+  for (const Entry& entry : entries) {
+    Tracked& sample = tracked[entry.tracked];
+    sample.sampled = true;
+    sample.lastCenter = entry.shape.center;
+    sample.sampleTime = now;
+  }
+  Tell(enters);
+}
+
+std::vector<PhysicsSystem::Entry> PhysicsSystem::Gather(double now) {
+  std::erase_if(tracked, [this](const Tracked& each) { return Resolve(each.collider) == nullptr; });
+  std::vector<Entry> entries;
+  entries.reserve(tracked.size());
+  for (std::size_t i = 0; i < tracked.size(); ++i) {
+    Collider* collider = Resolve(tracked[i].collider);
+    if (!IsLive(collider)) continue;
+    Entry entry;
+    entry.collider = collider;
+    entry.tracked = i;
+    Body* body = collider->AttachedBody();
+    entry.body = body != nullptr && body->IsActiveAndEnabled() ? body : nullptr;
+    entry.shape = collider->GetWorldShape();
+    entry.bounds = entry.shape.GetBounds();
+    const Tracked& sample = tracked[i];
+    if (sample.sampled) {
+      Vec3 motion = entry.shape.center - sample.lastCenter;
+      double elapsed = std::max(now - sample.sampleTime, static_cast<double>(fixedDeltaTime));
+      entry.sweepable = motion.Length() <= maxSweepSpeed * elapsed;
+      if (entry.sweepable) entry.motion = motion;
+    }
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+void PhysicsSystem::FindContacts(const std::vector<Entry>& entries, std::vector<Enter>& enters) {
+  std::set<PairKey> nowTouching;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& a = entries[i];
+    if (a.body == nullptr) continue;
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+      const Entry& b = entries[j];
+      if (i == j || b.body == a.body) continue;
+      if (b.body != nullptr && j < i) continue;  // met from b's side already
+      if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+      if (!LayersCollide(a.collider->Layer(), b.collider->Layer())) continue;
+      // The same tolerance as the sweep, so a step that ends a hair away
+      // cannot tell a touch twice.
+      bool overlapping = ShapeQueries::Touching(a.shape, b.shape);
+      bool met = overlapping || Crossed(a, b);
+      PairKey key = KeyOf(*a.collider, *b.collider);
+      if (overlapping) nowTouching.insert(key);
+      if (met && touching.count(key) == 0) enters.push_back({Ref<Collider>(a.collider), Ref<Collider>(b.collider)});
+    }
+  }
+  touching = std::move(nowTouching);
+}
+
+bool PhysicsSystem::Crossed(const Entry& a, const Entry& b) const {
+  if (!a.sweepable || !b.sweepable) return false;
+  Vec3 relative = a.motion - b.motion;
+  if (Vec3::Dot(relative, relative) <= 0) return false;
+  Bounds sweptA = a.bounds.Encapsulated(a.bounds.Moved(-a.motion));
+  Bounds sweptB = b.bounds.Encapsulated(b.bounds.Moved(-b.motion));
+  if (!sweptA.Intersects(sweptB)) return false;
+  WorldShape startA = a.shape.Translated(-a.motion);
+  WorldShape startB = b.shape.Translated(-b.motion);
+  return ShapeQueries::Sweep(startA, relative, startB).hit;
+}
+
+void PhysicsSystem::Tell(const std::vector<Enter>& enters) const {
+  for (const Enter& enter : enters) {
+    Collider* first = Resolve(enter.first);
+    Collider* second = Resolve(enter.second);
+    if (!IsLive(first) || !IsLive(second)) continue;
+    TellSide(*first, *second);
+    if (!IsLive(first) || !IsLive(second)) continue;
+    TellSide(*second, *first);
+  }
+}
+
+void PhysicsSystem::TellSide(Collider& side, Collider& other) const {
+  std::vector<HandleId> receivers;
+  auto gather = [&](const SceneObject& object) {
+    for (const auto& component : object.Components()) receivers.push_back(component->Id());
+  };
+  gather(side.Object());
+  Body* body = side.AttachedBody();
+  if (body != nullptr && &body->Object() != &side.Object()) gather(body->Object());
+  for (const HandleId& id : receivers) {
+    // A receiver may switch either side off, or itself.
+    if (!IsLive(&side) || !IsLive(&other)) return;
+    Component* receiver = engine.ResolveComponent(id);
+    if (receiver != nullptr && receiver->IsActiveAndEnabled()) Collider::TellTriggerEnter(*receiver, other);
+  }
+}
+
+// ---------------------------------------------------------------- simulated bodies
+
+void PhysicsSystem::MoveBody(Body& body, float dt) {
+  if (body.useGravity) body.velocity += gravity * dt;
+  Vec3 motion = body.velocity * dt;
+  Node& node = body.GetNode();
+  for (int pass = 0; pass < kSlidePasses && Vec3::Dot(motion, motion) > 1e-12f; ++pass) {
+    Vec3 normal;
+    float fraction = Block(body, motion, normal);
+    node.SetPosition(node.Position() + motion * fraction);
+    if (fraction >= 1) return;
+    // Slide: what is left of the move, without the part into the surface.
+    Vec3 rest = motion * (1 - fraction);
+    motion = rest - normal * Vec3::Dot(rest, normal);
+    float into = Vec3::Dot(body.velocity, normal);
+    if (into < 0) body.velocity -= normal * into;
+  }
+}
+
+// Fraction of the motion the body's solid volumes can make before one meets
+// another solid volume, and that volume's normal.
+float PhysicsSystem::Block(const Body& body, const Vec3& motion, Vec3& normal) const {
+  float fraction = 1;
+  std::vector<Collider*> live = LiveColliders();
+  for (Collider* own : live) {
+    if (own->isTrigger || own->AttachedBody() != &body) continue;
+    WorldShape moving = own->GetWorldShape();
+    Bounds reach = moving.GetBounds().Encapsulated(moving.GetBounds().Moved(motion));
+    for (Collider* other : live) {
+      if (other->isTrigger || other->AttachedBody() == &body) continue;
+      if (!LayersCollide(own->Layer(), other->Layer())) continue;
+      WorldShape still = other->GetWorldShape();
+      if (!reach.Intersects(still.GetBounds())) continue;
+      ShapeSweep sweep = ShapeQueries::Sweep(moving, motion, still, kContactOffset);
+      if (!sweep.hit) continue;
+      // Already sunk in (no normal), or resting and moving along or away: no stop.
+      float into = -Vec3::Dot(motion, sweep.normal);
+      if (sweep.startsTouching && into <= 1e-4f * motion.Length()) continue;
+      if (sweep.fraction < fraction) {
+        fraction = sweep.fraction;
+        normal = sweep.normal;
+      }
+    }
+  }
+  return fraction;
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsSystem::Seen(const Collider& collider, std::uint32_t layerMask, QueryTriggers triggers) const {
+  if (!InMask(collider.Layer(), layerMask)) return false;
+  if (!collider.isTrigger) return true;
+  if (triggers == QueryTriggers::Default) return queriesHitTriggers;
+  return triggers == QueryTriggers::Collide;
+}
+
+bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                            std::uint32_t layerMask, QueryTriggers triggers) const {
+  if (!Finite(origin) || !Finite(direction) || direction.Length() < 1e-8f || std::isnan(maxDistance) ||
+      maxDistance < 0) {
+    Log::Error("physics: a ray cast needs a finite origin, a non-zero direction and a length of 0 or more");
+    return false;
+  }
+  float length = std::min(maxDistance, kMaxRayLength);
+  Vec3 motion = direction.Normalized() * length;
+  WorldShape ray = WorldShape::Point(origin);
+  Bounds reach = ray.GetBounds().Encapsulated(ray.GetBounds().Moved(motion));
+  bool found = false;
+  float nearest = length;
+  for (Collider* collider : LiveColliders()) {
+    if (!Seen(*collider, layerMask, triggers)) continue;
+    WorldShape shape = collider->GetWorldShape();
+    if (!reach.Intersects(shape.GetBounds())) continue;
+    ShapeSweep sweep = ShapeQueries::Sweep(ray, motion, shape);
+    if (!sweep.hit || sweep.startsTouching) continue;
+    float distance = sweep.fraction * length;
+    if (found && distance >= nearest) continue;
+    found = true;
+    nearest = distance;
+    hit = {Ref<Collider>(collider), origin + direction.Normalized() * distance, sweep.normal, distance};
+  }
+  return found;
+}
+
+std::vector<Collider*> PhysicsSystem::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
+                                                 std::uint32_t layerMask, QueryTriggers triggers) const {
+  std::vector<Collider*> found;
+  if (!Finite(center) || !Finite(halfExtents) || halfExtents.x < 0 || halfExtents.y < 0 || halfExtents.z < 0) {
+    Log::Error("physics: a box overlap needs a finite centre and half-extents of 0 or more");
+    return found;
+  }
+  WorldShape box = WorldShape::Box(center, halfExtents, orientation.Normalized());
+  for (Collider* collider : LiveColliders()) {
+    if (Seen(*collider, layerMask, triggers) && ShapeQueries::Overlap(box, collider->GetWorldShape())) {
+      found.push_back(collider);
+    }
+  }
+  return found;
+}
+
+}  // namespace Platform

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/TypeRegistry.h"
+
+namespace Platform {
+
+// Collider and Body, under the names data files and automation use.
+void RegisterPhysicsTypes(TypeRegistry& registry);
+
+}  // namespace Platform

@@ -1,0 +1,42 @@
+#include "platform/publisher/PublisherBridge.h"
+
+#include <utility>
+
+#include "platform/Engine.h"
+#include "platform/publisher/DesktopPublisherBridge.h"
+#include "platform/publisher/PublisherAnswers.h"
+
+namespace Platform {
+
+namespace {
+
+// Hangs the bridge on the engine; it has no frame work of its own.
+class BridgeSlot : public FrameSystem {
+ public:
+  Phase StepPhase() const override { return Phase::AfterFrame; }
+  void Step(Engine&) override {}
+
+  std::unique_ptr<PublisherBridge> bridge;
+};
+
+BridgeSlot& SlotOf(Engine& engine) {
+  if (auto* existing = engine.GetSystem<BridgeSlot>()) return *existing;
+  auto made = std::make_unique<BridgeSlot>();
+  BridgeSlot& slot = *made;
+  engine.AddSystem(std::move(made));
+  return slot;
+}
+
+}  // namespace
+
+PublisherBridge& PublisherBridge::Of(Engine& engine) {
+  BridgeSlot& slot = SlotOf(engine);
+  if (!slot.bridge) slot.bridge = std::make_unique<DesktopPublisherBridge>(PublisherAnswers::Load(engine.DataDir()));
+  return *slot.bridge;
+}
+
+void PublisherBridge::Install(Engine& engine, std::unique_ptr<PublisherBridge> bridge) {
+  SlotOf(engine).bridge = std::move(bridge);
+}
+
+}  // namespace Platform

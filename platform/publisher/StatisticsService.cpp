@@ -1,0 +1,39 @@
+#include "platform/publisher/StatisticsService.h"
+
+#include "platform/Engine.h"
+#include "platform/publisher/DesktopStatisticsService.h"
+
+namespace Platform {
+
+namespace {
+
+// Hangs the service on the engine; it has no frame work of its own.
+class StatisticsSlot : public FrameSystem {
+ public:
+  Phase StepPhase() const override { return Phase::AfterFrame; }
+  void Step(Engine&) override {}
+
+  std::unique_ptr<StatisticsService> service;
+};
+
+StatisticsSlot& SlotOf(Engine& engine) {
+  if (auto* existing = engine.GetSystem<StatisticsSlot>()) return *existing;
+  auto made = std::make_unique<StatisticsSlot>();
+  StatisticsSlot& slot = *made;
+  engine.AddSystem(std::move(made));
+  return slot;
+}
+
+}  // namespace
+
+StatisticsService& StatisticsService::Of(Engine& engine) {
+  StatisticsSlot& slot = SlotOf(engine);
+  if (!slot.service) slot.service = std::make_unique<DesktopStatisticsService>(engine.DataDir());
+  return *slot.service;
+}
+
+void StatisticsService::Install(Engine& engine, std::unique_ptr<StatisticsService> service) {
+  SlotOf(engine).service = std::move(service);
+}
+
+}  // namespace Platform

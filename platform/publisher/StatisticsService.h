@@ -1,0 +1,26 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Platform {
+
+class Engine;
+
+// The publisher SDK's statistics service: custom events by name, with or
+// without string attributes. Events are handed over and forgotten. A phone
+// build installs its own; without one an engine gets the desktop service.
+class StatisticsService {
+ public:
+  using Attributes = std::map<std::string, std::string>;
+
+  virtual ~StatisticsService() = default;
+  virtual void SendEvent(const std::string& name) = 0;
+  virtual void SendEvent(const std::string& name, const Attributes& attributes) = 0;
+
+  static StatisticsService& Of(Engine& engine);
+  static void Install(Engine& engine, std::unique_ptr<StatisticsService> service);
+};
+
+}  // namespace Platform

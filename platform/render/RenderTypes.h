@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/TypeRegistry.h"
+
+namespace Platform {
+
+// Renderer and ParticleEffect, under the names data files and automation use.
+void RegisterRenderTypes(TypeRegistry& registry);
+
+}  // namespace Platform

@@ -1,0 +1,44 @@
+#include "platform/ui/Camera.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/ui/UiSystem.h"
+
+namespace Platform {
+
+void Camera::Reflect(ClassBuilder<Camera>& c) {
+  c.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Property<bool>(
+          "active", [](Camera& camera) { return camera.IsActiveAndEnabled(); },
+          [](Camera& camera, bool on) { camera.SetEnabled(on); });
+}
+
+Camera* Camera::Main() {
+  Engine* engine = Engine::Current();
+  if (engine == nullptr) return nullptr;
+  // The one tagged "MainCamera" first: a steering camera may come earlier in the scene.
+  Camera* firstShown = nullptr;
+  for (Camera* camera : engine->FindAll<Camera>()) {
+    if (!camera->IsActiveAndEnabled()) continue;
+    if (camera->Object().CompareTag("MainCamera")) return camera;
+    if (firstShown == nullptr) firstShown = camera;
+  }
+  return firstShown;
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  Vec2 screen = UiSystem::Of(GetEngine()).ScreenSize();
+  Vec3 view = GetNode().InverseTransformPoint(world);
+  float depth = view.z;
+  // On the camera's plane a point has no screen position; keep it finite.
+  constexpr float kNearest = 1e-6f;
+  if (std::abs(depth) < kNearest) depth = depth < 0 ? -kNearest : kNearest;
+  float halfHeight = screen.y / 2;
+  float focal = halfHeight / std::tan(fieldOfView * kDegToRad / 2);
+  return {screen.x / 2 + view.x / depth * focal, halfHeight + view.y / depth * focal, view.z};
+}
+
+}  // namespace Platform

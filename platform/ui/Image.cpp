@@ -1,0 +1,48 @@
+#include "platform/ui/Image.h"
+
+#include "platform/Engine.h"
+#include "platform/ui/RectNode.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Sprite.h"
+
+namespace Platform {
+
+void Image::Reflect(ClassBuilder<Image>& c) {
+  c.Field("sprite", &Image::sprite)
+      .Field("color", &Image::color)
+      .Field("type", &Image::type)
+      .Op("SetNativeSize", &Image::SetNativeSize);
+}
+
+const Sprite* Image::GetSprite() const {
+  if (sprite.empty()) return nullptr;
+  return &Resources::Of(GetEngine()).LoadSprite(sprite);
+}
+
+void Image::SetSprite(const std::string& name) {
+  sprite = name;
+  GetSprite();  // a missing one is reported now, where it was asked for
+}
+
+void Image::SetNativeSize() {
+  const Sprite* picture = GetSprite();
+  RectNode* rect = GetComponent<RectNode>();
+  if (picture == nullptr || rect == nullptr) return;
+  rect->anchorMax = rect->anchorMin;
+  rect->sizeDelta = {picture->width, picture->height};
+}
+
+LayoutSizes Image::MeasureLayout(int axis) {
+  LayoutSizes sizes;
+  const Sprite* picture = GetSprite();
+  if (picture == nullptr) return sizes;
+  if (type == ImageType::Sliced) {
+    sizes.preferred =
+        axis == 0 ? picture->border.left + picture->border.right : picture->border.bottom + picture->border.top;
+  } else {
+    sizes.preferred = axis == 0 ? picture->width : picture->height;
+  }
+  return sizes;
+}
+
+}  // namespace Platform

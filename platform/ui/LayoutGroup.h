@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+#include "platform/ui/LayoutSource.h"
+#include "platform/ui/TextAnchor.h"
+
+namespace Platform {
+
+class RectNode;
+
+// Room kept free inside a rectangle, in reference pixels.
+struct RectOffset {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+  constexpr bool operator==(const RectOffset&) const = default;
+
+  static void Reflect(RecordFields<RectOffset>& fields) {
+    fields.Field("left", &RectOffset::left)
+        .Field("right", &RectOffset::right)
+        .Field("top", &RectOffset::top)
+        .Field("bottom", &RectOffset::bottom);
+  }
+};
+
+// Places the shown children of its object, in sibling order, inside its
+// rectangle less the padding; the block of children sits by the alignment
+// when it does not fill the room. It also tells the layout how much room
+// the children need.
+class LayoutGroup : public Component, public LayoutSource, public LayoutController {
+ public:
+  RectOffset padding;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+
+  bool ControlsSelf() const override { return false; }
+
+  static void Reflect(ClassBuilder<LayoutGroup>& c);
+
+ protected:
+  RectNode* Self() const;
+  std::vector<RectNode*> Children() const;
+  float PaddingStart(int axis) const;
+  float PaddingTotal(int axis) const;
+  // Inset from the left (top) of a block needing that much room.
+  float StartOffset(int axis, float required) const;
+};
+
+}  // namespace Platform

@@ -1,0 +1,122 @@
+#include "platform/ui/RectNode.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/SceneObject.h"
+
+namespace Platform {
+
+void RectNode::Reflect(ClassBuilder<RectNode>& c) {
+  c.Field("anchorMin", &RectNode::anchorMin)
+      .Field("anchorMax", &RectNode::anchorMax)
+      .Field("pivot", &RectNode::pivot)
+      .Property<Vec2>(
+          "anchoredPosition", [](RectNode& r) { return r.AnchoredPosition(); },
+          [](RectNode& r, Vec2 v) { r.SetAnchoredPosition(v); })
+      .Field("sizeDelta", &RectNode::sizeDelta)
+      .Property<Rect>("rect", [](RectNode& r) { return r.ScreenRect(); });
+}
+
+RectNode* RectNode::Ensure(SceneObject& object) {
+  if (RectNode* existing = object.GetComponent<RectNode>()) return existing;
+  RectNode* made = object.AddComponent<RectNode>();
+  // From here on anchors set by code move the node, as for an authored one.
+  made->FollowAnchors();
+  return made;
+}
+
+void RectNode::OnCreate() {
+  if (!followsAnchors) FollowAnchors();
+}
+
+RectNode* RectNode::ParentRect() const {
+  SceneObject* parent = Object().Parent();
+  return parent != nullptr ? parent->GetComponent<RectNode>() : nullptr;
+}
+
+Vec2 RectNode::Size() const {
+  RectNode* parent = placedByCanvas ? nullptr : ParentRect();
+  Vec2 parentSize = parent != nullptr ? parent->Size() : Vec2{};
+  return (anchorMax - anchorMin).Scaled(parentSize) + sizeDelta;
+}
+
+Rect RectNode::LocalRect() const {
+  Vec2 size = Size();
+  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vec2 RectNode::AnchorReference() const {
+  RectNode* parent = placedByCanvas ? nullptr : ParentRect();
+  if (parent == nullptr) return {};
+  Rect area = parent->LocalRect();
+  Vec2 low = area.Min() + anchorMin.Scaled(area.Size());
+  Vec2 high = area.Min() + anchorMax.Scaled(area.Size());
+  return low + (high - low).Scaled(pivot);
+}
+
+void RectNode::FollowAnchors() {
+  if (placedByCanvas) return;
+  Vec2 reference = AnchorReference();
+  Vec3& local = GetNode().localPosition;
+  if (followsAnchors && !(reference == anchorReference)) {
+    local.x += reference.x - anchorReference.x;
+    local.y += reference.y - anchorReference.y;
+  }
+  anchorReference = reference;
+  followsAnchors = true;
+}
+
+void RectNode::FollowAnchorsUpward() {
+  std::vector<RectNode*> chain;
+  for (RectNode* each = this; each != nullptr; each = each->ParentRect()) chain.push_back(each);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->FollowAnchors();
+}
+
+Vec2 RectNode::AnchoredPosition() {
+  FollowAnchorsUpward();
+  const Vec3& local = GetNode().localPosition;
+  return Vec2{local.x, local.y} - anchorReference;
+}
+
+void RectNode::SetAnchoredPosition(const Vec2& position) {
+  FollowAnchorsUpward();
+  Vec3& local = GetNode().localPosition;
+  local.x = anchorReference.x + position.x;
+  local.y = anchorReference.y + position.y;
+}
+
+Rect RectNode::ScreenRect() {
+  FollowAnchorsUpward();
+  Rect local = LocalRect();
+  const Node& node = GetNode();
+  Vec2 low{0, 0};
+  Vec2 high{0, 0};
+  for (int corner = 0; corner < 4; ++corner) {
+    Vec3 point{corner % 2 == 0 ? local.x : local.x + local.width, corner < 2 ? local.y : local.y + local.height, 0};
+    Vec3 world = node.TransformPoint(point);
+    if (corner == 0) low = high = {world.x, world.y};
+    low = {std::min(low.x, world.x), std::min(low.y, world.y)};
+    high = {std::max(high.x, world.x), std::max(high.y, world.y)};
+  }
+  return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+void RectNode::SetSizeWithCurrentAnchors(int axis, float size) {
+  RectNode* parent = placedByCanvas ? nullptr : ParentRect();
+  float parentSize = parent != nullptr ? parent->Size()[axis] : 0;
+  sizeDelta[axis] = size - (anchorMax[axis] - anchorMin[axis]) * parentSize;
+}
+
+void RectNode::SetInsetAndSize(int axis, float inset, float size) {
+  // Horizontal insets count from the left edge, vertical ones from the top.
+  float edge = axis == 0 ? 0.0f : 1.0f;
+  Vec2 position = AnchoredPosition();
+  anchorMin[axis] = edge;
+  anchorMax[axis] = edge;
+  sizeDelta[axis] = size;
+  position[axis] = axis == 0 ? inset + size * pivot[axis] : -inset - size * (1 - pivot[axis]);
+  SetAnchoredPosition(position);
+}
+
+}  // namespace Platform

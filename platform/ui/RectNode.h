@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+#include "platform/ui/LayoutSource.h"
+#include "platform/ui/Vec2.h"
+
+namespace Platform {
+
+class SceneObject;
+
+// The rectangle of a user-interface object inside its parent's rectangle.
+// Anchors (fractions of the parent rectangle, min and max) and the size
+// delta give the size; the pivot is the point of the rectangle that sits at
+// the node's local position, which is the anchor reference point plus the
+// anchored position. Moving the node (a tween, SetPosition) moves the
+// anchored position with it; when the parent rectangle or the anchors change,
+// the node follows so the anchored position stays. Where the node stands
+// when the rectangle is made (in code, or with its authored local position)
+// is its anchored position from then on.
+//
+// Screen coordinates are pixels with the origin at the lower-left corner and
+// y up: under a screen-overlay canvas a node's world position is its screen
+// point.
+class RectNode : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 sizeDelta{100, 100};
+
+  // The object's rectangle node, added if it has none.
+  static RectNode* Ensure(SceneObject& object);
+
+  Vec2 AnchoredPosition();
+  void SetAnchoredPosition(const Vec2& position);
+  // Width and height as laid out now.
+  Vec2 Size() const;
+  // In the node's own space: the pivot is the origin.
+  Rect LocalRect() const;
+  // The bounding box on screen (scale included).
+  Rect ScreenRect();
+  // Sets the size on an axis, keeping the anchors.
+  void SetSizeWithCurrentAnchors(int axis, float size);
+  // Pins the rectangle to one edge of the parent (0 left, 1 top along the
+  // vertical axis) at an inset, with a size: what layout groups do.
+  void SetInsetAndSize(int axis, float inset, float size);
+
+  // The parent object's rectangle node, if it has one.
+  RectNode* ParentRect() const;
+
+  // For the layout pass.
+  void FollowAnchors();
+  LayoutSizes layoutSizes[2];
+  // A screen-overlay canvas places its own rectangle.
+  bool placedByCanvas = false;
+
+  static void Reflect(ClassBuilder<RectNode>& c);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  Vec2 AnchorReference() const;
+  // Brings this node and its ancestors up to their anchors, outermost first.
+  void FollowAnchorsUpward();
+
+  Vec2 anchorReference;
+  bool followsAnchors = false;
+};
+
+}  // namespace Platform

@@ -1,0 +1,69 @@
+#include "platform/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/ui/RectNode.h"
+
+namespace Platform {
+
+void ScrollView::Reflect(ClassBuilder<ScrollView>& c) {
+  c.Field("content", &ScrollView::content)
+      .Field("viewport", &ScrollView::viewport)
+      .Field("vertical", &ScrollView::vertical)
+      .Property<float>(
+          "verticalNormalizedPosition", [](ScrollView& s) { return s.VerticalNormalizedPosition(); },
+          [](ScrollView& s, float v) { s.SetVerticalNormalizedPosition(v); })
+      .Op("ScrollBy", &ScrollView::ScrollBy);
+}
+
+RectNode* ScrollView::Viewport() const {
+  if (RectNode* set = viewport.Get()) return set;
+  return GetComponent<RectNode>();
+}
+
+float ScrollView::VerticalNormalizedPosition() const {
+  RectNode* area = Viewport();
+  RectNode* inside = content.Get();
+  if (area == nullptr || inside == nullptr) return 1;
+  Rect view = area->ScreenRect();
+  Rect full = inside->ScreenRect();
+  float travel = full.height - view.height;
+  if (travel <= 0) return 1;
+  return (view.y - full.y) / travel;
+}
+
+void ScrollView::SetVerticalNormalizedPosition(float position) {
+  RectNode* area = Viewport();
+  RectNode* inside = content.Get();
+  if (area == nullptr || inside == nullptr) {
+    Log::Error("scroll view " + Object().Path() + " has no content or viewport to scroll");
+    return;
+  }
+  if (!std::isfinite(position)) {
+    Log::Error("scroll view " + Object().Path() + ": position must be a number");
+    return;
+  }
+  Rect view = area->ScreenRect();
+  Rect full = inside->ScreenRect();
+  float travel = std::max(0.0f, full.height - view.height);
+  float wantedBottom = view.y - std::clamp(position, 0.0f, 1.0f) * travel;
+  if (travel == 0) wantedBottom = view.y + view.height - full.height;
+  Node& node = inside->GetNode();
+  Vec3 world = node.Position();
+  node.SetPosition({world.x, world.y + wantedBottom - full.y, world.z});
+}
+
+void ScrollView::ScrollBy(float pixels) {
+  if (!IsActiveAndEnabled() || !vertical) return;
+  RectNode* area = Viewport();
+  RectNode* inside = content.Get();
+  if (area == nullptr || inside == nullptr) return;
+  float travel = inside->ScreenRect().height - area->ScreenRect().height;
+  if (travel <= 0) return;
+  SetVerticalNormalizedPosition(VerticalNormalizedPosition() - pixels / travel);
+}
+
+}  // namespace Platform

@@ -1,0 +1,49 @@
+#include "platform/ui/Text.h"
+
+#include "platform/Engine.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/RectNode.h"
+#include "platform/ui/Resources.h"
+
+namespace Platform {
+
+void Text::Reflect(ClassBuilder<Text>& c) {
+  c.Field("text", &Text::text)
+      .Field("fontSize", &Text::fontSize)
+      .Field("font", &Text::font)
+      .Field("alignment", &Text::alignment)
+      .Field("color", &Text::color)
+      .Field("horizontalOverflow", &Text::horizontalOverflow)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Property<float>("preferredWidth", [](Text& t) { return t.PreferredWidth(); })
+      .Property<float>("preferredHeight", [](Text& t) { return t.PreferredHeight(); });
+}
+
+const Font& Text::GetFont() const { return Resources::Of(GetEngine()).LoadFont(font); }
+
+float Text::WrapWidth() const {
+  if (horizontalOverflow == WrapMode::Overflow) return 0;
+  const RectNode* rect = GetComponent<RectNode>();
+  // A zero-width rectangle would put every character on its own line.
+  if (rect == nullptr || rect->Size().x <= 0) return 0;
+  return rect->Size().x;
+}
+
+float Text::PreferredWidth() const { return TextLayout::Measure(GetFont(), text, static_cast<float>(fontSize), 0).x; }
+
+float Text::PreferredHeight() const {
+  auto lines = TextLayout::Lines(GetFont(), text, static_cast<float>(fontSize), WrapWidth());
+  return static_cast<float>(lines.size()) * GetFont().LineHeight(static_cast<float>(fontSize)) * lineSpacing;
+}
+
+std::vector<TextLine> Text::Lines() const {
+  return TextLayout::Lines(GetFont(), text, static_cast<float>(fontSize), WrapWidth());
+}
+
+LayoutSizes Text::MeasureLayout(int axis) {
+  LayoutSizes sizes;
+  sizes.preferred = axis == 0 ? PreferredWidth() : PreferredHeight();
+  return sizes;
+}
+
+}  // namespace Platform

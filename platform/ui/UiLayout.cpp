@@ -1,0 +1,66 @@
+#include "platform/ui/UiLayout.h"
+
+#include <algorithm>
+
+#include "platform/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutSource.h"
+#include "platform/ui/RectNode.h"
+
+namespace Platform {
+
+namespace {
+
+template <class Visit>
+void ForEachChildRect(RectNode& node, bool shownOnly, Visit visit) {
+  for (Node* child : node.GetNode().Children()) {
+    SceneObject& object = child->Object();
+    if (shownOnly && !object.ActiveSelf()) continue;
+    if (RectNode* rect = object.GetComponent<RectNode>()) visit(*rect);
+  }
+}
+
+}  // namespace
+
+void UiLayout::Run(Canvas& canvas, const Vec2& screen) {
+  canvas.PlaceOnScreen(screen);
+  RectNode* root = canvas.GetComponent<RectNode>();
+  for (int axis = 0; axis < 2; ++axis) {
+    Measure(*root, axis);
+    Apply(*root, axis);
+  }
+  Follow(*root);
+}
+
+void UiLayout::Measure(RectNode& node, int axis) {
+  ForEachChildRect(node, true, [axis](RectNode& child) { Measure(child, axis); });
+  LayoutSizes sizes;
+  for (const auto& component : node.Object().Components()) {
+    auto* source = dynamic_cast<LayoutSource*>(component.get());
+    if (source == nullptr || !component->IsEnabled()) continue;
+    LayoutSizes asked = source->MeasureLayout(axis);
+    sizes.min = std::max(sizes.min, asked.min);
+    sizes.preferred = std::max(sizes.preferred, asked.preferred);
+    sizes.flexible = std::max(sizes.flexible, asked.flexible);
+  }
+  sizes.preferred = std::max(sizes.preferred, sizes.min);
+  node.layoutSizes[axis] = sizes;
+}
+
+void UiLayout::Apply(RectNode& node, int axis) {
+  for (bool selfFirst : {true, false}) {
+    for (const auto& component : node.Object().Components()) {
+      auto* controller = dynamic_cast<LayoutController*>(component.get());
+      if (controller == nullptr || !component->IsEnabled() || controller->ControlsSelf() != selfFirst) continue;
+      controller->ApplyLayout(axis);
+    }
+  }
+  ForEachChildRect(node, true, [axis](RectNode& child) { Apply(child, axis); });
+}
+
+void UiLayout::Follow(RectNode& node) {
+  node.FollowAnchors();
+  ForEachChildRect(node, false, [](RectNode& child) { Follow(child); });
+}
+
+}  // namespace Platform

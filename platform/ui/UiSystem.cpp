@@ -1,0 +1,60 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/ContentLoader.h"
+#include "platform/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiLayout.h"
+
+namespace Platform {
+
+UiSystem::UiSystem() : resources(ContentLoader::ContentDir()) {}
+
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::Of(Engine& engine) {
+  if (auto* existing = engine.GetSystem<UiSystem>()) return *existing;
+  auto made = std::make_unique<UiSystem>();
+  UiSystem& system = *made;
+  engine.AddSystem(std::move(made));
+  return system;
+}
+
+void UiSystem::Step(Engine&) { Layout(); }
+
+void UiSystem::SetScreenSize(const Vec2& size) {
+  if (!(size.x > 0 && size.y > 0)) {
+    Log::Error("screen size must be positive, got " + std::to_string(size.x) + " x " + std::to_string(size.y));
+    return;
+  }
+  screen = size;
+}
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+  Ref<Canvas> ref(&canvas);
+  if (std::find(canvases.begin(), canvases.end(), ref) == canvases.end()) canvases.push_back(ref);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) { std::erase(canvases, Ref<Canvas>(&canvas)); }
+
+std::vector<Canvas*> UiSystem::DrawOrder() const {
+  std::vector<Canvas*> shown;
+  for (const Ref<Canvas>& each : canvases) {
+    Canvas* canvas = each.Get();
+    if (canvas != nullptr && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) shown.push_back(canvas);
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return shown;
+}
+
+void UiSystem::Layout() {
+  // A layout asked for from inside the pass would only repeat it.
+  if (layingOut) return;
+  layingOut = true;
+  std::erase_if(canvases, [](const Ref<Canvas>& each) { return !each; });
+  for (Canvas* canvas : DrawOrder()) UiLayout::Run(*canvas, screen);
+  layingOut = false;
+}
+
+}  // namespace Platform

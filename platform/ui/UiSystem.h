@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Ref.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Vec2.h"
+
+namespace Platform {
+
+class Canvas;
+
+// The user interface of one engine: the screen it is drawn on, the shown
+// canvases, the resources by name, and the layout pass that runs at the end
+// of every frame (or at once, on request). Widgets are plain data; a backend
+// draws the canvases in DrawOrder(), the headless one draws nothing.
+class UiSystem : public FrameSystem {
+ public:
+  // A portrait phone; a window sets its own size.
+  static constexpr Vec2 kDefaultScreen{640, 1136};
+
+  UiSystem();
+  ~UiSystem() override;
+
+  // The engine's user interface, made on first use.
+  static UiSystem& Of(Engine& engine);
+
+  Phase StepPhase() const override { return Phase::AfterFrame; }
+  void Step(Engine& engine) override;
+
+  Vec2 ScreenSize() const { return screen; }
+  // Ignored, with a log line, unless both sides are positive.
+  void SetScreenSize(const Vec2& size);
+
+  // Fitters and layout groups of every shown canvas, horizontal then vertical.
+  void Layout();
+
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(Canvas& canvas);
+  // The shown root canvases, lowest sorting order first.
+  std::vector<Canvas*> DrawOrder() const;
+
+  Resources& GetResources() { return resources; }
+
+ private:
+  Vec2 screen = kDefaultScreen;
+  std::vector<Ref<Canvas>> canvases;
+  Resources resources;
+  bool layingOut = false;
+};
+
+}  // namespace Platform

@@ -1,0 +1,11 @@
+#include "publisher/IsAdVideoImage.h"
+
+#include "platform/Node.h"
+#include "publisher/IsAdVidieoManager.h"
+
+void IsAdVideoImage::OnFrame() {
+  // Without a manager nobody has said no: icons show, as while it asks.
+  IsAdVidieoManager* manager = IsAdVidieoManager::Instance();
+  bool shown = manager == nullptr || manager->IsSwitch();
+  GetNode().localScale = shown ? Platform::Vec3::One() : Platform::Vec3::Zero();
+}
