@@ -105,6 +105,9 @@ class Engine {
   void AddSystem(std::unique_ptr<FrameSystem> system);
   template <class T>
   T* GetSystem() const;
+  // The system of type T, made (with args) and added on first use.
+  template <class T, class... Args>
+  T& SystemOf(Args&&... args);
 
   // Sequences.
   SequenceHandle StartSequence(Component& owner, Sequence sequence);
@@ -261,6 +264,15 @@ std::vector<T*> Engine::FindAll(bool includeHidden) const {
     }
   }
   return found;
+}
+
+template <class T, class... Args>
+T& Engine::SystemOf(Args&&... args) {
+  if (T* existing = GetSystem<T>()) return *existing;
+  auto made = std::make_unique<T>(std::forward<Args>(args)...);
+  T& system = *made;
+  AddSystem(std::move(made));
+  return system;
 }
 
 template <class T>

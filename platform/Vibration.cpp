@@ -8,11 +8,7 @@
 namespace Platform {
 
 Vibration& Vibration::Of(Engine& engine) {
-  if (auto* existing = engine.GetSystem<Vibration>()) return *existing;
-  auto made = std::make_unique<Vibration>();
-  Vibration& vibration = *made;
-  engine.AddSystem(std::move(made));
-  return vibration;
+  return engine.SystemOf<Vibration>();
 }
 
 void Vibration::Short() { Vibrate("short", kShortPattern); }

@@ -6,11 +6,7 @@
 namespace Platform {
 
 AnimationSystem& AnimationSystem::Of(Engine& engine) {
-  if (auto* existing = engine.GetSystem<AnimationSystem>()) return *existing;
-  auto made = std::make_unique<AnimationSystem>(engine);
-  AnimationSystem& system = *made;
-  engine.AddSystem(std::move(made));
-  return system;
+  return engine.SystemOf<AnimationSystem>(engine);
 }
 
 void AnimationSystem::Step(Engine& running) {

@@ -20,11 +20,7 @@ const char* AudioRequestName(AudioRequestKind kind) {
 }
 
 AudioSystem& AudioSystem::Of(Engine& engine) {
-  if (auto* existing = engine.GetSystem<AudioSystem>()) return *existing;
-  auto made = std::make_unique<AudioSystem>();
-  AudioSystem& system = *made;
-  engine.AddSystem(std::move(made));
-  return system;
+  return engine.SystemOf<AudioSystem>();
 }
 
 void AudioSystem::Step(Engine& engine) {

@@ -6,11 +6,7 @@
 namespace Platform {
 
 CameraSystem& CameraSystem::Of(Engine& engine) {
-  if (auto* existing = engine.GetSystem<CameraSystem>()) return *existing;
-  auto made = std::make_unique<CameraSystem>(engine);
-  CameraSystem& system = *made;
-  engine.AddSystem(std::move(made));
-  return system;
+  return engine.SystemOf<CameraSystem>(engine);
 }
 
 Camera* CameraSystem::MainCamera(Engine& engine) {

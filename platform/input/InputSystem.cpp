@@ -18,11 +18,7 @@ bool IsDown(TouchPhase phase) { return phase != TouchPhase::Ended && phase != To
 }  // namespace
 
 InputSystem& InputSystem::Of(Engine& engine) {
-  if (auto* existing = engine.GetSystem<InputSystem>()) return *existing;
-  auto made = std::make_unique<InputSystem>();
-  InputSystem& system = *made;
-  engine.AddSystem(std::move(made));
-  return system;
+  return engine.SystemOf<InputSystem>();
 }
 
 bool InputSystem::ParseKey(std::string_view name, KeyCode& out) {

@@ -26,11 +26,7 @@ bool InMask(int layer, std::uint32_t mask) { return OnLayer(layer) && ((mask >> 
 }  // namespace
 
 PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
-  if (auto* existing = engine.GetSystem<PhysicsSystem>()) return *existing;
-  auto made = std::make_unique<PhysicsSystem>(engine);
-  PhysicsSystem& system = *made;
-  engine.AddSystem(std::move(made));
-  return system;
+  return engine.SystemOf<PhysicsSystem>(engine);
 }
 
 PhysicsSystem::PhysicsSystem(Engine& owner) : engine(owner) { collisionMask.fill(kAllLayers); }

@@ -19,24 +19,17 @@ class AdServiceSlot : public FrameSystem {
   std::unique_ptr<AdService> service;
 };
 
-AdServiceSlot& SlotOf(Engine& engine) {
-  if (auto* existing = engine.GetSystem<AdServiceSlot>()) return *existing;
-  auto made = std::make_unique<AdServiceSlot>();
-  AdServiceSlot& slot = *made;
-  engine.AddSystem(std::move(made));
-  return slot;
-}
 
 }  // namespace
 
 AdService& AdService::Of(Engine& engine) {
-  AdServiceSlot& slot = SlotOf(engine);
+  AdServiceSlot& slot = engine.SystemOf<AdServiceSlot>();
   if (!slot.service) slot.service = std::make_unique<DesktopAdService>(AdSettings::Load(engine.DataDir()));
   return *slot.service;
 }
 
 void AdService::Install(Engine& engine, std::unique_ptr<AdService> service) {
-  SlotOf(engine).service = std::move(service);
+  engine.SystemOf<AdServiceSlot>().service = std::move(service);
 }
 
 }  // namespace Platform

@@ -19,24 +19,17 @@ class BridgeSlot : public FrameSystem {
   std::unique_ptr<PublisherBridge> bridge;
 };
 
-BridgeSlot& SlotOf(Engine& engine) {
-  if (auto* existing = engine.GetSystem<BridgeSlot>()) return *existing;
-  auto made = std::make_unique<BridgeSlot>();
-  BridgeSlot& slot = *made;
-  engine.AddSystem(std::move(made));
-  return slot;
-}
 
 }  // namespace
 
 PublisherBridge& PublisherBridge::Of(Engine& engine) {
-  BridgeSlot& slot = SlotOf(engine);
+  BridgeSlot& slot = engine.SystemOf<BridgeSlot>();
   if (!slot.bridge) slot.bridge = std::make_unique<DesktopPublisherBridge>(PublisherAnswers::Load(engine.DataDir()));
   return *slot.bridge;
 }
 
 void PublisherBridge::Install(Engine& engine, std::unique_ptr<PublisherBridge> bridge) {
-  SlotOf(engine).bridge = std::move(bridge);
+  engine.SystemOf<BridgeSlot>().bridge = std::move(bridge);
 }
 
 }  // namespace Platform

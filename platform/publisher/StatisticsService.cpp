@@ -16,24 +16,17 @@ class StatisticsSlot : public FrameSystem {
   std::unique_ptr<StatisticsService> service;
 };
 
-StatisticsSlot& SlotOf(Engine& engine) {
-  if (auto* existing = engine.GetSystem<StatisticsSlot>()) return *existing;
-  auto made = std::make_unique<StatisticsSlot>();
-  StatisticsSlot& slot = *made;
-  engine.AddSystem(std::move(made));
-  return slot;
-}
 
 }  // namespace
 
 StatisticsService& StatisticsService::Of(Engine& engine) {
-  StatisticsSlot& slot = SlotOf(engine);
+  StatisticsSlot& slot = engine.SystemOf<StatisticsSlot>();
   if (!slot.service) slot.service = std::make_unique<DesktopStatisticsService>(engine.DataDir());
   return *slot.service;
 }
 
 void StatisticsService::Install(Engine& engine, std::unique_ptr<StatisticsService> service) {
-  SlotOf(engine).service = std::move(service);
+  engine.SystemOf<StatisticsSlot>().service = std::move(service);
 }
 
 }  // namespace Platform

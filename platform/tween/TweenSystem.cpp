@@ -39,11 +39,7 @@ TweenSystem::TweenSystem(Engine& owner) : engine(owner) {
 }
 
 TweenSystem& TweenSystem::Of(Engine& engine) {
-  if (auto* system = engine.GetSystem<TweenSystem>()) return *system;
-  auto made = std::make_unique<TweenSystem>(engine);
-  TweenSystem& system = *made;
-  engine.AddSystem(std::move(made));
-  return system;
+  return engine.SystemOf<TweenSystem>(engine);
 }
 
 // ---------------------------------------------------------------- records

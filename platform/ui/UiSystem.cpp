@@ -14,11 +14,7 @@ UiSystem::UiSystem() : resources(ContentLoader::ContentDir()) {}
 UiSystem::~UiSystem() = default;
 
 UiSystem& UiSystem::Of(Engine& engine) {
-  if (auto* existing = engine.GetSystem<UiSystem>()) return *existing;
-  auto made = std::make_unique<UiSystem>();
-  UiSystem& system = *made;
-  engine.AddSystem(std::move(made));
-  return system;
+  return engine.SystemOf<UiSystem>();
 }
 
 void UiSystem::Step(Engine&) { Layout(); }
