@@ -1,5 +1,7 @@
 #include "core/GameRegistry.h"
 
+#include "character/CharacterTypes.h"
+#include "character/FollowerTypes.h"
 #include "core/AudioManager.h"
 #include "core/BusSystem.h"
 #include "core/Coin.h"
@@ -99,6 +101,8 @@ void RegisterGameTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<IsAdVidieoManager>("IsAdVidieoManager");
   registry.RegisterComponent<IsAdVideoImage>("IsAdVideoImage");
   RegisterHintAndAdTypes(registry);
+  RegisterCharacterTypes(registry);
+  RegisterFollowerAndSkinTypes(registry);
 }
 
 }  // namespace GlamDash

@@ -1,3 +1,9 @@
+// GCC 12 warns falsely inside std::regex's own code at -O2 (the warning is
+// raised where the templates are instantiated: here).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "platform/automation/SceneQueries.h"
 
 namespace Platform::Automation {

@@ -5,6 +5,7 @@
 #include "core/BusSystem.h"
 #include "core/Const.h"
 #include "core/GameManager.h"
+#include "core/Level.h"
 #include "core/LevelManager.h"
 #include "platform/ContentLoader.h"
 #include "platform/NotificationService.h"
@@ -116,11 +117,16 @@ TEST_F(LevelLoopTest, EverySkyFollowsItsEnvironment) {
   StartInGame();
   const std::vector<std::string> expected = {"Sky_City", "Sky_Disco", "Sky_School", "Sky_Beach"};
   EXPECT_EQ(Levels().skyboxList, expected);
+  std::set<std::string> seen;
   for (int index = 0; index < TemplateCount(); ++index) {
     Game().levelToLoad = index;
     BusSystem::CallNewLevelLoad();
-    EXPECT_EQ(engine->Skybox(), expected[static_cast<std::size_t>(index)]) << LiveLevelName();
+    auto env = static_cast<std::size_t>(Levels()._newLevel->GetComponent<Level>()->env);
+    ASSERT_LT(env, expected.size()) << LiveLevelName();
+    EXPECT_EQ(engine->Skybox(), expected[env]) << LiveLevelName();
+    seen.insert(engine->Skybox());
   }
+  EXPECT_EQ(seen.size(), expected.size()) << "every environment has a level";
   Platform::Json materials;
   std::string error;
   ASSERT_TRUE(Platform::ContentLoader::ReadJson(Platform::ContentLoader::ContentDir() / "materials.json", materials, error));

@@ -1,0 +1,62 @@
+#include "character/CharacterMagnet.h"
+
+#include "core/BusSystem.h"
+#include "core/Const.h"
+#include "core/Currency.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/tween/Tween.h"
+
+void CharacterMagnet::Reflect(Platform::ClassBuilder<CharacterMagnet>& c) {
+  c.Op("IsPulling", &CharacterMagnet::IsPulling);
+}
+
+void CharacterMagnet::OnEnable() {
+  GlamDash::BusSystem::OnMagnetActivate.Subscribe(this, &CharacterMagnet::HandleMagnetActivate);
+  GlamDash::BusSystem::OnMagnetDeactivate.Subscribe(this, &CharacterMagnet::HandleMagnetDeactivate);
+  GlamDash::BusSystem::OnNewLevelLoad.Subscribe(this, &CharacterMagnet::HandleMagnetDeactivate);
+}
+
+void CharacterMagnet::OnDisable() {
+  GlamDash::BusSystem::OnMagnetActivate.Unsubscribe(this, &CharacterMagnet::HandleMagnetActivate);
+  GlamDash::BusSystem::OnMagnetDeactivate.Unsubscribe(this, &CharacterMagnet::HandleMagnetDeactivate);
+  GlamDash::BusSystem::OnNewLevelLoad.Unsubscribe(this, &CharacterMagnet::HandleMagnetDeactivate);
+}
+
+bool CharacterMagnet::IsPulling() const { return !magnetCor.IsNull() && GetEngine().IsSequenceRunning(magnetCor); }
+
+void CharacterMagnet::HandleMagnetActivate() {
+  // A handle left behind by a sequence that ended with a hidden node would
+  // otherwise keep the magnet off for good.
+  if (IsPulling()) return;
+  magnetCor = StartSequence(Pull());
+}
+
+void CharacterMagnet::HandleMagnetDeactivate() {
+  if (magnetCor.IsNull()) return;
+  StopSequence(magnetCor);
+  magnetCor = {};
+}
+
+Platform::Sequence CharacterMagnet::Pull() {
+  for (;;) {
+    PullOnce();
+    co_await Platform::NextFrame();
+  }
+}
+
+void CharacterMagnet::PullOnce() {
+  Platform::Node& node = GetNode();
+  Platform::Vec3 centre = node.Position();
+  Platform::Vec3 halfExtents = node.localScale * kReachPerScale;
+  auto& physics = Platform::PhysicsSystem::Of(GetEngine());
+  for (Platform::Collider* volume : physics.OverlapBox(centre, halfExtents, {}, Platform::kAllLayers)) {
+    Platform::SceneObject& pickup = volume->Object();
+    if (!pickup.CompareTag(GlamDash::Const::CURRENCY_TAG)) continue;
+    auto* currency = pickup.GetComponent<Currency>();
+    if (currency == nullptr || currency->data.Type != GlamDash::CurrencyType::HC) continue;
+    Platform::Tween::Move(pickup, centre, kPullSeconds);
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Sequence.h"
+#include "platform/TypeRegistry.h"
+
+// Pulls diamonds within reach towards the heroine while every worn item is
+// good. The node's scale sets the reach: 6 × scale wide on each axis.
+class CharacterMagnet : public Platform::Component {
+ public:
+  static constexpr float kReachPerScale = 3;  // half-extent of the pull box
+  static constexpr float kPullSeconds = 0.5f;
+
+  Platform::SequenceHandle magnetCor;
+
+  bool IsPulling() const;
+
+  static void Reflect(Platform::ClassBuilder<CharacterMagnet>& c);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void HandleMagnetActivate();
+  void HandleMagnetDeactivate();
+  Platform::Sequence Pull();
+  void PullOnce();
+};

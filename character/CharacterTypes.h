@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/TypeRegistry.h"
+
+namespace GlamDash {
+
+// The heroine's run, outfit and end-of-level characters.
+void RegisterCharacterTypes(Platform::TypeRegistry& registry);
+
+}  // namespace GlamDash

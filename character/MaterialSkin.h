@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/GameTypes.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+#include "platform/render/Renderer.h"
+
+// Puts the equipped material of one type into a renderer's last slot.
+class MaterialSkin : public Platform::Component {
+ public:
+  std::vector<std::string> skinList;  // material names, by item ID
+  GlamDash::CollectibleType itemType = GlamDash::CollectibleType::SkinColor;
+  Platform::Ref<Platform::Renderer> thisMesh;
+
+  static void Reflect(Platform::ClassBuilder<MaterialSkin>& c);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void HandleSkinUpdate(GlamDash::CollectibleType type, int ID);
+};
