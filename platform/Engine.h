@@ -247,12 +247,18 @@ class Engine {
 
 template <class T>
 T* Engine::FindFirst(bool includeHidden) const {
-  for (Scene* scene : LookupScenes()) {
-    for (Node* root : scene->roots) {
+  // Walks the scenes in place: lookups happen every frame and must not allocate.
+  auto search = [includeHidden](const Scene& scene) -> T* {
+    for (Node* root : scene.roots) {
       if (T* found = root->Object().GetComponentInChildren<T>(includeHidden)) return found;
     }
+    return nullptr;
+  };
+  for (const auto& [id, scene] : scenes) {
+    if (id <= 0) continue;
+    if (T* found = search(scene)) return found;
   }
-  return nullptr;
+  return search(scenes.at(kSurvivorScene));
 }
 
 template <class T>

@@ -12,7 +12,8 @@ AnimationSystem& AnimationSystem::Of(Engine& engine) {
 void AnimationSystem::Step(Engine& running) {
   float dt = running.GetTime().deltaTime;
   std::erase_if(animators, [this](const HandleId& id) { return engine.ResolveComponent(id) == nullptr; });
-  for (const HandleId& id : std::vector<HandleId>(animators)) {
+  stepping.assign(animators.begin(), animators.end());  // advancing may add or remove animators
+  for (const HandleId& id : stepping) {
     auto* animator = dynamic_cast<Animator*>(engine.ResolveComponent(id));
     if (animator != nullptr && animator->IsActiveAndEnabled()) animator->Advance(dt);
   }

@@ -25,6 +25,7 @@ class AnimationSystem : public FrameSystem {
 
   Engine& engine;
   std::vector<HandleId> animators;
+  std::vector<HandleId> stepping;  // reused every frame
 };
 
 }  // namespace Platform

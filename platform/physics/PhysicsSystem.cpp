@@ -138,12 +138,15 @@ void PhysicsSystem::Step(Engine& running) {
 }
 
 void PhysicsSystem::RunStep(float dt, double now) {
-  for (const Ref<Body>& ref : std::vector<Ref<Body>>(bodies)) {
+  bodyScratch.assign(bodies.begin(), bodies.end());  // moving may add or remove bodies
+  for (const Ref<Body>& ref : bodyScratch) {
     auto* body = dynamic_cast<Body*>(engine.ResolveComponent(ref.Id()));
     if (body != nullptr && body->IsActiveAndEnabled() && !body->isKinematic) MoveBody(*body, dt);
   }
-  std::vector<Entry> entries = Gather(now);
-  std::vector<Enter> enters;
+  std::vector<Entry>& entries = entryScratch;
+  std::vector<Enter>& enters = enterScratch;
+  Gather(now, entries);
+  enters.clear();
   FindContacts(entries, enters);
   for (const Entry& entry : entries) {
     Tracked& sample = tracked[entry.tracked];
@@ -154,10 +157,9 @@ void PhysicsSystem::RunStep(float dt, double now) {
   Tell(enters);
 }
 
-std::vector<PhysicsSystem::Entry> PhysicsSystem::Gather(double now) {
+void PhysicsSystem::Gather(double now, std::vector<Entry>& entries) {
   std::erase_if(tracked, [this](const Tracked& each) { return Resolve(each.collider) == nullptr; });
-  std::vector<Entry> entries;
-  entries.reserve(tracked.size());
+  entries.clear();
   for (std::size_t i = 0; i < tracked.size(); ++i) {
     Collider* collider = Resolve(tracked[i].collider);
     if (!IsLive(collider)) continue;
@@ -177,11 +179,11 @@ std::vector<PhysicsSystem::Entry> PhysicsSystem::Gather(double now) {
     }
     entries.push_back(entry);
   }
-  return entries;
 }
 
 void PhysicsSystem::FindContacts(const std::vector<Entry>& entries, std::vector<Enter>& enters) {
-  std::set<PairKey> nowTouching;
+  std::vector<PairKey>& nowTouching = touchingScratch;
+  nowTouching.clear();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& a = entries[i];
     if (a.body == nullptr) continue;
@@ -196,11 +198,13 @@ void PhysicsSystem::FindContacts(const std::vector<Entry>& entries, std::vector<
       bool overlapping = ShapeQueries::Touching(a.shape, b.shape);
       bool met = overlapping || Crossed(a, b);
       PairKey key = KeyOf(*a.collider, *b.collider);
-      if (overlapping) nowTouching.insert(key);
-      if (met && touching.count(key) == 0) enters.push_back({Ref<Collider>(a.collider), Ref<Collider>(b.collider)});
+      if (overlapping) nowTouching.push_back(key);
+      if (met && !std::binary_search(touching.begin(), touching.end(), key)) enters.push_back({Ref<Collider>(a.collider), Ref<Collider>(b.collider)});
     }
   }
-  touching = std::move(nowTouching);
+  std::sort(nowTouching.begin(), nowTouching.end());
+  nowTouching.erase(std::unique(nowTouching.begin(), nowTouching.end()), nowTouching.end());
+  touching.swap(nowTouching);
 }
 
 bool PhysicsSystem::Crossed(const Entry& a, const Entry& b) const {

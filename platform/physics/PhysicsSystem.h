@@ -110,7 +110,7 @@ class PhysicsSystem : public FrameSystem {
   void RunStep(float dt, double now);
   void MoveBody(Body& body, float dt);
   float Block(const Body& body, const Vec3& motion, Vec3& normal) const;
-  std::vector<Entry> Gather(double now);
+  void Gather(double now, std::vector<Entry>& entries);
   void FindContacts(const std::vector<Entry>& entries, std::vector<Enter>& enters);
   bool Crossed(const Entry& a, const Entry& b) const;
   void Tell(const std::vector<Enter>& enters) const;
@@ -124,7 +124,12 @@ class PhysicsSystem : public FrameSystem {
   Engine& engine;
   std::vector<Tracked> tracked;
   std::vector<Ref<Body>> bodies;
-  std::set<PairKey> touching;
+  std::vector<PairKey> touching;  // sorted
+  // Reused every step, so a running level allocates nothing here.
+  std::vector<Ref<Body>> bodyScratch;
+  std::vector<Entry> entryScratch;
+  std::vector<Enter> enterScratch;
+  std::vector<PairKey> touchingScratch;
   std::array<std::uint32_t, 32> collisionMask{};
   float fixedDeltaTime = 1.0f / 60;
   double accumulated = 0;

@@ -36,12 +36,17 @@ void UiSystem::RemoveCanvas(Canvas& canvas) { std::erase(canvases, Ref<Canvas>(&
 
 std::vector<Canvas*> UiSystem::DrawOrder() const {
   std::vector<Canvas*> shown;
+  CollectDrawOrder(shown);
+  return shown;
+}
+
+void UiSystem::CollectDrawOrder(std::vector<Canvas*>& shown) const {
+  shown.clear();
   for (const Ref<Canvas>& each : canvases) {
     Canvas* canvas = each.Get();
     if (canvas != nullptr && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) shown.push_back(canvas);
   }
   std::stable_sort(shown.begin(), shown.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return shown;
 }
 
 void UiSystem::Layout() {
@@ -49,7 +54,8 @@ void UiSystem::Layout() {
   if (layingOut) return;
   layingOut = true;
   std::erase_if(canvases, [](const Ref<Canvas>& each) { return !each; });
-  for (Canvas* canvas : DrawOrder()) UiLayout::Run(*canvas, screen);
+  CollectDrawOrder(layoutOrder);
+  for (Canvas* canvas : layoutOrder) UiLayout::Run(*canvas, screen);
   layingOut = false;
 }
 

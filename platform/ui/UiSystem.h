@@ -40,6 +40,8 @@ class UiSystem : public FrameSystem {
   void RemoveCanvas(Canvas& canvas);
   // The shown root canvases, lowest sorting order first.
   std::vector<Canvas*> DrawOrder() const;
+  // The same into a list the caller keeps, so a frame need not allocate.
+  void CollectDrawOrder(std::vector<Canvas*>& shown) const;
 
   Resources& GetResources() { return resources; }
 
@@ -48,6 +50,7 @@ class UiSystem : public FrameSystem {
   std::vector<Ref<Canvas>> canvases;
   Resources resources;
   bool layingOut = false;
+  std::vector<Canvas*> layoutOrder;  // reused by every layout pass
 };
 
 }  // namespace Platform
