@@ -374,7 +374,7 @@ CommandResult AutomationServer::AdState(const Json&) {
 
 CommandResult AutomationServer::PlatformAnswers(const Json& request) {
   const Json& answers = request.at("answers");
-  if (auto error = ProbeRequests::CheckPlatformAnswers(answers); !error.empty()) return CommandResult::BadRequest(error);
+  // The provider checks names and kinds: it is the one that knows them.
   if (!probes.setPlatformAnswers) {
     return CommandResult::Error(ErrorCode::Unsupported, "the publisher's platform switches are not built yet");
   }

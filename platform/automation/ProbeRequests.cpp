@@ -86,23 +86,4 @@ std::string ProbeRequests::ReadAdScript(const Json& request, AdScript& out) {
   return {};
 }
 
-std::string ProbeRequests::CheckPlatformAnswers(const Json& answers) {
-  for (const auto& [name, value] : answers.items()) {
-    bool isFlag = name == "IsDebug" || name == "IsOppo" || name == "IsPengCe" || name == "GetEmailVivo" ||
-                  name == "GetEmailOppo" || name == "ownExitDialog" || name == "moreGames";
-    if (isFlag) {
-      if (!value.is_boolean()) return "answer \"" + name + "\" must be a boolean, got " + DescribeJson(value);
-    } else if (name == "Email" || name == "QQ") {
-      if (!value.is_string()) return "answer \"" + name + "\" must be a string, got " + DescribeJson(value);
-    } else if (name == "vlogo") {
-      if (!value.is_string() && !value.is_null()) return "answer \"vlogo\" must be a string or null";
-    } else {
-      return "unknown platform answer \"" + name +
-             "\" (answers: IsDebug, IsOppo, IsPengCe, GetEmailVivo, GetEmailOppo, Email, QQ, vlogo, ownExitDialog, "
-             "moreGames)";
-    }
-  }
-  return {};
-}
-
 }  // namespace Platform::Automation

@@ -7,7 +7,7 @@
 namespace Platform::Automation {
 
 // Checks the arguments of the commands that go to a probe (touch, drag,
-// key, ads, platform) and turns them into the probe's request. Each returns
+// key, ads) and turns them into the probe's request. Each returns
 // an empty string, or what is wrong with the request.
 class ProbeRequests {
  public:
@@ -15,7 +15,6 @@ class ProbeRequests {
   static std::string ReadPoint(const Json& request, const std::string& name, float& x, float& y);
   static std::string ReadKey(const Json& request, KeyRequest& out);
   static std::string ReadAdScript(const Json& request, AdScript& out);
-  static std::string CheckPlatformAnswers(const Json& answers);
 };
 
 }  // namespace Platform::Automation
