@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 
 #include "platform/Handle.h"
@@ -54,7 +56,9 @@ class Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
+  // A class without a per-frame step is dropped from the frame loop the
+  // first time this default runs.
+  virtual void OnFrame() { noFrameStep = true; }
   virtual void OnDestroy() {}
   // Called when this object's trigger volume starts touching another volume.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -70,6 +74,9 @@ class Component {
   bool live = false;
   bool started = false;
   bool destroying = false;
+  bool awaitingFirstFrame = false;
+  bool noFrameStep = false;
+  std::uint64_t creationIndex = 0;
 };
 
 template <class T>

@@ -67,6 +67,7 @@ HandleId Engine::AllocateSlot() {
 }
 
 void Engine::FreeSlot(const HandleId& id) {
+  frameOrderDirty = true;
   Slot& slot = slots[id.index];
   slot.component = nullptr;
   ++slot.generation;
@@ -314,6 +315,11 @@ bool Engine::ShouldBeLive(const Component& component) const {
 void Engine::Notify(Component& component, bool wantLive) {
   if (component.live == wantLive) return;
   component.live = wantLive;
+  if (wantLive && !component.started && !component.awaitingFirstFrame) {
+    component.awaitingFirstFrame = true;
+    firstFrameQueue.push_back({component.creationIndex, component.id});
+    std::push_heap(firstFrameQueue.begin(), firstFrameQueue.end(), LaterCreated);
+  }
   if (wantLive) {
     component.OnEnable();
   } else {
@@ -357,7 +363,7 @@ void Engine::FlushBatch() {
 void Engine::OnComponentAdded(Component& component) {
   component.id = AllocateSlot();
   slots[component.id.index].component = &component;
-  componentOrder.push_back(component.id);
+  component.creationIndex = nextCreationIndex++;
   if (batchDepth > 0) {
     batchComponents.push_back(component.id);
     return;
@@ -415,22 +421,60 @@ void Engine::RunSystems(FrameSystem::Phase phase) {
 }
 
 void Engine::RunFirstFrames() {
-  frameScratch.assign(componentOrder.begin(), componentOrder.end());
-  for (const HandleId& id : frameScratch) {
-    Component* component = ResolveComponent(id);
-    if (component == nullptr || !component->live || component->started) continue;
+  if (firstFrameQueue.empty()) return;
+  // As one pass in creation order over what existed when it began: a
+  // component switched on behind the pass, or made during it, waits a frame.
+  std::uint64_t limit = nextCreationIndex;
+  std::uint64_t reached = 0;
+  while (!firstFrameQueue.empty()) {
+    std::pop_heap(firstFrameQueue.begin(), firstFrameQueue.end(), LaterCreated);
+    OrderedId next = firstFrameQueue.back();
+    firstFrameQueue.pop_back();
+    if (next.creationIndex >= limit || next.creationIndex < reached) {
+      firstFrameDeferred.push_back(next);
+      continue;
+    }
+    reached = next.creationIndex;
+    Component* component = ResolveComponent(next.id);
+    if (component == nullptr) continue;
+    component->awaitingFirstFrame = false;
+    if (!component->live || component->started) continue;
     component->started = true;
+    auto at = std::upper_bound(frameOrder.begin(), frameOrder.end(), next,
+                               [](const OrderedId& a, const OrderedId& b) { return a.creationIndex < b.creationIndex; });
+    frameOrder.insert(at, next);
     component->OnFirstFrame();
   }
+  for (const OrderedId& deferred : firstFrameDeferred) {
+    firstFrameQueue.push_back(deferred);
+    std::push_heap(firstFrameQueue.begin(), firstFrameQueue.end(), LaterCreated);
+  }
+  firstFrameDeferred.clear();
 }
 
 void Engine::RunFrames() {
-  frameScratch.assign(componentOrder.begin(), componentOrder.end());
-  for (const HandleId& id : frameScratch) {
+  // By index over what was there when the pass began; only first frames add.
+  for (std::size_t i = 0, count = frameOrder.size(); i < count && i < frameOrder.size(); ++i) {
+    HandleId id = frameOrder[i].id;
     Component* component = ResolveComponent(id);
-    if (component == nullptr || !component->live || !component->started) continue;
+    if (component == nullptr) {
+      frameOrderDirty = true;
+      continue;
+    }
+    if (!component->live) continue;
     component->OnFrame();
+    Component* after = ResolveComponent(id);
+    if (after == nullptr || after->noFrameStep) frameOrderDirty = true;
   }
+}
+
+void Engine::CompactFrameOrder() {
+  if (!frameOrderDirty) return;
+  frameOrderDirty = false;
+  std::erase_if(frameOrder, [this](const OrderedId& each) {
+    Component* component = ResolveComponent(each.id);
+    return component == nullptr || component->noFrameStep;
+  });
 }
 
 void Engine::Step(float dt) {
@@ -453,7 +497,7 @@ void Engine::Step(float dt) {
   inEndOfFrame = false;
   ProcessDestroyQueue();
   PurgeFinishedSequences();
-  std::erase_if(componentOrder, [this](const HandleId& id) { return ResolveComponent(id) == nullptr; });
+  CompactFrameOrder();
   inFrame = false;
   ActivatePendingScene();
 }
@@ -665,6 +709,7 @@ void Engine::RemoveObject(SceneObject& object) {
     for (const auto& component : each->components) {
       Slot& slot = slots[component->id.index];
       slot.component = nullptr;
+      frameOrderDirty = true;
       if (++slot.generation == 0) slot.generation = 1;
       freeSlots.push_back(component->id.index);
     }
@@ -797,7 +842,8 @@ void Engine::DropEverything() {
   for (const HandleId& id : roots) {
     if (SceneObject* object = ResolveObject(id)) RemoveObject(*object);
   }
-  componentOrder.clear();
+  firstFrameQueue.clear();
+  frameOrder.clear();
   destroyQueue.clear();
   componentDestroyQueue.clear();
 }

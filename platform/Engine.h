@@ -196,6 +196,7 @@ class Engine {
   bool ShouldBeLive(const Component& component) const;
   void RunFirstFrames();
   void RunFrames();
+  void CompactFrameOrder();
   void RunSystems(FrameSystem::Phase phase);
   void ResumeSequences(bool endOfFrame);
   void ResumeOne(RunningSequence& running);
@@ -215,7 +216,19 @@ class Engine {
   std::uint32_t serial;
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
-  std::vector<HandleId> componentOrder;                // creation order
+  // The frame loop sees components in creation order: those waiting for
+  // their first frame (a heap on creationIndex) and those started with a
+  // per-frame step, so a frame never walks templates or idle components.
+  struct OrderedId {
+    std::uint64_t creationIndex = 0;
+    HandleId id;
+  };
+  static bool LaterCreated(const OrderedId& a, const OrderedId& b) { return a.creationIndex > b.creationIndex; }
+  std::vector<OrderedId> firstFrameQueue;
+  std::vector<OrderedId> firstFrameDeferred;
+  std::vector<OrderedId> frameOrder;
+  bool frameOrderDirty = false;
+  std::uint64_t nextCreationIndex = 1;
   std::map<int, Scene> scenes;
   int nextSceneId = 1;
   int buildingScene = 0;
@@ -229,7 +242,6 @@ class Engine {
   std::int64_t resumingFrame = -1;
   bool inEndOfFrame = false;
   bool inFrame = false;
-  std::vector<HandleId> frameScratch;
   std::map<std::string, SceneComposer> composers;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
   std::string pendingScene;

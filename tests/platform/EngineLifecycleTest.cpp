@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +39,21 @@ class Waiter : public Component {
     trace->push_back("after 1s");
     co_await NextFrame();
     trace->push_back("next frame");
+  }
+};
+
+// On its first frame switches two recorders on and adds a third.
+class Switcher : public Component {
+ public:
+  Ref<Recorder> early;
+  Ref<Recorder> late;
+  std::function<void()> addRecorder;
+
+ protected:
+  void OnFirstFrame() override {
+    if (Recorder* each = early.Get()) each->SetEnabled(true);
+    if (Recorder* each = late.Get()) each->SetEnabled(true);
+    addRecorder();
   }
 };
 
@@ -211,4 +226,36 @@ TEST_F(EngineFixture, EnableDisableEnableAndDestroyingAParentTakesItsChildren) {
   engine.Step(1.0f / 60);
   EXPECT_FALSE(childRef);
   EXPECT_TRUE(engine.RootObjects().empty());
+}
+
+TEST_F(EngineFixture, FirstFramesAreOnePassInCreationOrder) {
+  Recorder* early = AddRecorder(engine.CreateObject("Early"), "e");
+  early->SetEnabled(false);
+  auto* switcher = engine.CreateObject("Switcher")->AddComponent<Switcher>();
+  Recorder* late = AddRecorder(engine.CreateObject("Late"), "l");
+  late->SetEnabled(false);
+  switcher->early = early;
+  switcher->late = late;
+  switcher->addRecorder = [this] { AddRecorder(engine.CreateObject("New"), "n"); };
+  trace.clear();
+
+  engine.Step(1.0f / 60);
+  // The pass has gone by the early one, and the new one came after it began.
+  EXPECT_EQ(trace, (std::vector<std::string>{"e:enable", "l:enable", "n:create", "n:enable", "l:first", "l:frame"}));
+  trace.clear();
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(trace, (std::vector<std::string>{"e:first", "n:first", "e:frame", "l:frame", "n:frame"}));
+}
+
+TEST_F(EngineFixture, AStartedComponentShownAgainStepsWithoutASecondFirstFrame) {
+  SceneObject* object = engine.CreateObject("Object");
+  AddRecorder(object, "r");
+  engine.Step(1.0f / 60);
+  object->SetActive(false);
+  trace.clear();
+  engine.Step(1.0f / 60);
+  EXPECT_TRUE(trace.empty());
+  object->SetActive(true);
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(trace, (std::vector<std::string>{"r:enable", "r:frame"}));
 }
