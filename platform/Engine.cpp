@@ -68,6 +68,7 @@ HandleId Engine::AllocateSlot() {
 
 void Engine::FreeSlot(const HandleId& id) {
   frameOrderDirty = true;
+  ++hierarchyVersion;
   Slot& slot = slots[id.index];
   slot.component = nullptr;
   ++slot.generation;
@@ -151,6 +152,7 @@ void Engine::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) c
 }
 
 void Engine::Reparent(SceneObject& object, Node* newParent) {
+  ++hierarchyVersion;
   bool wasActive = object.ActiveInHierarchy();
   if (object.node.parent != nullptr) {
     object.node.DetachFromParent();
@@ -364,6 +366,7 @@ void Engine::OnComponentAdded(Component& component) {
   component.id = AllocateSlot();
   slots[component.id.index].component = &component;
   component.creationIndex = nextCreationIndex++;
+  ++hierarchyVersion;
   if (batchDepth > 0) {
     batchComponents.push_back(component.id);
     return;
@@ -710,6 +713,7 @@ void Engine::RemoveObject(SceneObject& object) {
       Slot& slot = slots[component->id.index];
       slot.component = nullptr;
       frameOrderDirty = true;
+      ++hierarchyVersion;
       if (++slot.generation == 0) slot.generation = 1;
       freeSlots.push_back(component->id.index);
     }

@@ -99,6 +99,9 @@ class Engine {
 
   // Frames.
   void Step(float dt);
+  // Moves on whenever an object changes parent or a component comes or goes,
+  // so systems can keep what they derive from the hierarchy.
+  std::uint64_t HierarchyVersion() const { return hierarchyVersion; }
   void Advance(int frames, float dt);
   const Time& GetTime() const { return time; }
   void SetTimeScale(float scale);
@@ -228,6 +231,7 @@ class Engine {
   std::vector<OrderedId> firstFrameDeferred;
   std::vector<OrderedId> frameOrder;
   bool frameOrderDirty = false;
+  std::uint64_t hierarchyVersion = 1;
   std::uint64_t nextCreationIndex = 1;
   std::map<int, Scene> scenes;
   int nextSceneId = 1;

@@ -24,23 +24,6 @@ Quat Quat::FromEuler(const Vec3& degrees) {
   return (qy * qx * qz).Normalized();
 }
 
-Quat Quat::operator*(const Quat& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::Rotate(const Vec3& v) const {
-  Vec3 u{x, y, z};
-  Vec3 t = Vec3::Cross(u, v) * 2.0f;
-  return v + t * w + Vec3::Cross(u, t);
-}
-
-Quat Quat::Normalized() const {
-  float length = std::sqrt(x * x + y * y + z * z + w * w);
-  if (length < 1e-8f) return Identity();
-  return {x / length, y / length, z / length, w / length};
-}
-
 Vec3 Quat::ToEuler() const {
   // Inverse of FromEuler (Y * X * Z).
   float sinX = 2.0f * (w * x - y * z);

@@ -54,9 +54,21 @@ struct Quat {
 
   Vec3 ToEuler() const;
   Quat Inverse() const { return {-x, -y, -z, w}; }
-  Quat operator*(const Quat& o) const;
-  Vec3 Rotate(const Vec3& v) const;
-  Quat Normalized() const;
+  // Inline: transforms and physics call these for every node every frame.
+  constexpr Quat operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  constexpr Vec3 Rotate(const Vec3& v) const {
+    Vec3 u{x, y, z};
+    Vec3 t = Vec3::Cross(u, v) * 2.0f;
+    return v + t * w + Vec3::Cross(u, t);
+  }
+  Quat Normalized() const {
+    float length = std::sqrt(x * x + y * y + z * z + w * w);
+    if (length < 1e-8f) return Identity();
+    return {x / length, y / length, z / length, w / length};
+  }
 };
 
 inline constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;

@@ -93,6 +93,17 @@ Vec3 Node::TransformPoint(const Vec3& local) const {
   return parent == nullptr ? p : parent->TransformPoint(p);
 }
 
+WorldPose Node::PoseOf(const Vec3& local) const {
+  WorldPose pose{local, Quat::Identity(), Vec3::One()};
+  for (const Node* node = this; node != nullptr; node = node->parent) {
+    pose.point = node->localRotation.Rotate(pose.point.Scaled(node->localScale)) + node->localPosition;
+    pose.rotation = node->localRotation * pose.rotation;
+    pose.scale = node->localScale.Scaled(pose.scale);
+  }
+  pose.rotation = pose.rotation.Normalized();
+  return pose;
+}
+
 Vec3 Node::InverseTransformPoint(const Vec3& world) const {
   Vec3 p = parent == nullptr ? world : parent->InverseTransformPoint(world);
   p = localRotation.Inverse().Rotate(p - localPosition);

@@ -8,6 +8,14 @@ namespace Platform {
 
 class SceneObject;
 
+// Where a point of a node lies in the world, with the node's world rotation
+// and lossy scale.
+struct WorldPose {
+  Vec3 point;
+  Quat rotation;
+  Vec3 scale = Vec3::One();
+};
+
 // The placement of a scene object in its hierarchy: parent, children in
 // sibling order, and the local position, rotation and scale relative to the
 // parent. World values are derived on demand.
@@ -41,6 +49,8 @@ class Node {
   Vec3 LossyScale() const;
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
+  // All three in one walk up the hierarchy.
+  WorldPose PoseOf(const Vec3& local) const;
   Vec3 Forward() const { return Rotation().Rotate({0, 0, 1}); }
   Vec3 Right() const { return Rotation().Rotate({1, 0, 0}); }
   Vec3 Up() const { return Rotation().Rotate({0, 1, 0}); }

@@ -50,10 +50,10 @@ void Collider::Reflect(ClassBuilder<Collider>& c) {
 }
 
 WorldShape Collider::GetWorldShape() const {
-  const Node& node = GetNode();
-  Vec3 scale = Abs(node.LossyScale());
-  Quat rotation = node.Rotation();
-  Vec3 middle = node.TransformPoint(center);
+  WorldPose pose = GetNode().PoseOf(center);
+  Vec3 scale = Abs(pose.scale);
+  const Quat& rotation = pose.rotation;
+  const Vec3& middle = pose.point;
   switch (shape) {
     case ColliderShape::Box:
       return WorldShape::Box(middle, Abs(size).Scaled(scale) * 0.5f, rotation);

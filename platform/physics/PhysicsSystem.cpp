@@ -78,7 +78,9 @@ void PhysicsSystem::Add(Collider& collider) {
   for (const Tracked& each : tracked) {
     if (each.collider == ref) return;
   }
-  tracked.push_back(Tracked{ref, false, {}, 0});
+  Tracked joined;
+  joined.collider = ref;
+  tracked.push_back(joined);
 }
 
 void PhysicsSystem::Remove(Collider& collider) {
@@ -95,8 +97,19 @@ void PhysicsSystem::Add(Body& body) {
 
 void PhysicsSystem::Remove(Body& body) { std::erase(bodies, Ref<Body>(&body)); }
 
+// Every handle kept here was made from a volume or a body, and a handle
+// never resolves to a later occupant of its slot: no cast check is needed.
 Collider* PhysicsSystem::Resolve(const Ref<Collider>& ref) const {
-  return dynamic_cast<Collider*>(engine.ResolveComponent(ref.Id()));
+  return static_cast<Collider*>(engine.ResolveComponent(ref.Id()));
+}
+
+Body* PhysicsSystem::BodyOf(Tracked& each, const Collider& collider) const {
+  std::uint64_t version = engine.HierarchyVersion();
+  if (each.bodyVersion != version) {
+    each.body = Ref<Body>(collider.AttachedBody());
+    each.bodyVersion = version;
+  }
+  return static_cast<Body*>(engine.ResolveComponent(each.body.Id()));
 }
 
 bool PhysicsSystem::IsLive(const Collider* collider) {
@@ -104,14 +117,12 @@ bool PhysicsSystem::IsLive(const Collider* collider) {
          !collider->Object().IsDestroying();
 }
 
-std::vector<Collider*> PhysicsSystem::LiveColliders() const {
-  std::vector<Collider*> live;
-  live.reserve(tracked.size());
+template <class Visit>
+void PhysicsSystem::ForEachLive(Visit visit) const {
   for (const Tracked& each : tracked) {
     Collider* collider = Resolve(each.collider);
-    if (IsLive(collider)) live.push_back(collider);
+    if (IsLive(collider)) visit(*collider);
   }
-  return live;
 }
 
 PhysicsSystem::PairKey PhysicsSystem::KeyOf(const Collider& a, const Collider& b) {
@@ -140,7 +151,7 @@ void PhysicsSystem::Step(Engine& running) {
 void PhysicsSystem::RunStep(float dt, double now) {
   bodyScratch.assign(bodies.begin(), bodies.end());  // moving may add or remove bodies
   for (const Ref<Body>& ref : bodyScratch) {
-    auto* body = dynamic_cast<Body*>(engine.ResolveComponent(ref.Id()));
+    auto* body = static_cast<Body*>(engine.ResolveComponent(ref.Id()));
     if (body != nullptr && body->IsActiveAndEnabled() && !body->isKinematic) MoveBody(*body, dt);
   }
   std::vector<Entry>& entries = entryScratch;
@@ -166,16 +177,20 @@ void PhysicsSystem::Gather(double now, std::vector<Entry>& entries) {
     Entry entry;
     entry.collider = collider;
     entry.tracked = i;
-    Body* body = collider->AttachedBody();
+    Body* body = BodyOf(tracked[i], *collider);
     entry.body = body != nullptr && body->IsActiveAndEnabled() ? body : nullptr;
     entry.shape = collider->GetWorldShape();
     entry.bounds = entry.shape.GetBounds();
+    entry.swept = entry.bounds;
     const Tracked& sample = tracked[i];
     if (sample.sampled) {
       Vec3 motion = entry.shape.center - sample.lastCenter;
       double elapsed = std::max(now - sample.sampleTime, static_cast<double>(fixedDeltaTime));
       entry.sweepable = motion.Length() <= maxSweepSpeed * elapsed;
-      if (entry.sweepable) entry.motion = motion;
+      if (entry.sweepable) {
+        entry.motion = motion;
+        entry.swept = entry.bounds.Encapsulated(entry.bounds.Moved(-motion));
+      }
     }
     entries.push_back(entry);
   }
@@ -184,9 +199,11 @@ void PhysicsSystem::Gather(double now, std::vector<Entry>& entries) {
 void PhysicsSystem::FindContacts(const std::vector<Entry>& entries, std::vector<Enter>& enters) {
   std::vector<PairKey>& nowTouching = touchingScratch;
   nowTouching.clear();
+  Vec3 margin{ShapeQueries::kContactTolerance, ShapeQueries::kContactTolerance, ShapeQueries::kContactTolerance};
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& a = entries[i];
     if (a.body == nullptr) continue;
+    Bounds nearA{a.bounds.min - margin, a.bounds.max + margin};
     for (std::size_t j = 0; j < entries.size(); ++j) {
       const Entry& b = entries[j];
       if (i == j || b.body == a.body) continue;
@@ -195,7 +212,7 @@ void PhysicsSystem::FindContacts(const std::vector<Entry>& entries, std::vector<
       if (!LayersCollide(a.collider->Layer(), b.collider->Layer())) continue;
       // The same tolerance as the sweep, so a step that ends a hair away
       // cannot tell a touch twice.
-      bool overlapping = ShapeQueries::Touching(a.shape, b.shape);
+      bool overlapping = nearA.Intersects(b.bounds) && ShapeQueries::Touching(a.shape, b.shape);
       bool met = overlapping || Crossed(a, b);
       PairKey key = KeyOf(*a.collider, *b.collider);
       if (overlapping) nowTouching.push_back(key);
@@ -211,9 +228,7 @@ bool PhysicsSystem::Crossed(const Entry& a, const Entry& b) const {
   if (!a.sweepable || !b.sweepable) return false;
   Vec3 relative = a.motion - b.motion;
   if (Vec3::Dot(relative, relative) <= 0) return false;
-  Bounds sweptA = a.bounds.Encapsulated(a.bounds.Moved(-a.motion));
-  Bounds sweptB = b.bounds.Encapsulated(b.bounds.Moved(-b.motion));
-  if (!sweptA.Intersects(sweptB)) return false;
+  if (!a.swept.Intersects(b.swept)) return false;
   WorldShape startA = a.shape.Translated(-a.motion);
   WorldShape startB = b.shape.Translated(-b.motion);
   return ShapeQueries::Sweep(startA, relative, startB).hit;
@@ -269,27 +284,26 @@ void PhysicsSystem::MoveBody(Body& body, float dt) {
 // another solid volume, and that volume's normal.
 float PhysicsSystem::Block(const Body& body, const Vec3& motion, Vec3& normal) const {
   float fraction = 1;
-  std::vector<Collider*> live = LiveColliders();
-  for (Collider* own : live) {
-    if (own->isTrigger || own->AttachedBody() != &body) continue;
-    WorldShape moving = own->GetWorldShape();
+  ForEachLive([&](Collider& own) {
+    if (own.isTrigger || own.AttachedBody() != &body) return;
+    WorldShape moving = own.GetWorldShape();
     Bounds reach = moving.GetBounds().Encapsulated(moving.GetBounds().Moved(motion));
-    for (Collider* other : live) {
-      if (other->isTrigger || other->AttachedBody() == &body) continue;
-      if (!LayersCollide(own->Layer(), other->Layer())) continue;
-      WorldShape still = other->GetWorldShape();
-      if (!reach.Intersects(still.GetBounds())) continue;
+    ForEachLive([&](Collider& other) {
+      if (other.isTrigger || other.AttachedBody() == &body) return;
+      if (!LayersCollide(own.Layer(), other.Layer())) return;
+      WorldShape still = other.GetWorldShape();
+      if (!reach.Intersects(still.GetBounds())) return;
       ShapeSweep sweep = ShapeQueries::Sweep(moving, motion, still, kContactOffset);
-      if (!sweep.hit) continue;
+      if (!sweep.hit) return;
       // Already sunk in (no normal), or resting and moving along or away: no stop.
       float into = -Vec3::Dot(motion, sweep.normal);
-      if (sweep.startsTouching && into <= 1e-4f * motion.Length()) continue;
+      if (sweep.startsTouching && into <= 1e-4f * motion.Length()) return;
       if (sweep.fraction < fraction) {
         fraction = sweep.fraction;
         normal = sweep.normal;
       }
-    }
-  }
+    });
+  });
   return fraction;
 }
 
@@ -315,18 +329,18 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
   Bounds reach = ray.GetBounds().Encapsulated(ray.GetBounds().Moved(motion));
   bool found = false;
   float nearest = length;
-  for (Collider* collider : LiveColliders()) {
-    if (!Seen(*collider, layerMask, triggers)) continue;
-    WorldShape shape = collider->GetWorldShape();
-    if (!reach.Intersects(shape.GetBounds())) continue;
+  ForEachLive([&](Collider& collider) {
+    if (!Seen(collider, layerMask, triggers)) return;
+    WorldShape shape = collider.GetWorldShape();
+    if (!reach.Intersects(shape.GetBounds())) return;
     ShapeSweep sweep = ShapeQueries::Sweep(ray, motion, shape);
-    if (!sweep.hit || sweep.startsTouching) continue;
+    if (!sweep.hit || sweep.startsTouching) return;
     float distance = sweep.fraction * length;
-    if (found && distance >= nearest) continue;
+    if (found && distance >= nearest) return;
     found = true;
     nearest = distance;
-    hit = {Ref<Collider>(collider), origin + direction.Normalized() * distance, sweep.normal, distance};
-  }
+    hit = {Ref<Collider>(&collider), origin + direction.Normalized() * distance, sweep.normal, distance};
+  });
   return found;
 }
 
@@ -338,11 +352,11 @@ std::vector<Collider*> PhysicsSystem::OverlapBox(const Vec3& center, const Vec3&
     return found;
   }
   WorldShape box = WorldShape::Box(center, halfExtents, orientation.Normalized());
-  for (Collider* collider : LiveColliders()) {
-    if (Seen(*collider, layerMask, triggers) && ShapeQueries::Overlap(box, collider->GetWorldShape())) {
-      found.push_back(collider);
+  ForEachLive([&](Collider& collider) {
+    if (Seen(collider, layerMask, triggers) && ShapeQueries::Overlap(box, collider.GetWorldShape())) {
+      found.push_back(&collider);
     }
-  }
+  });
   return found;
 }
 

@@ -85,6 +85,9 @@ class PhysicsSystem : public FrameSystem {
     bool sampled = false;
     Vec3 lastCenter;
     double sampleTime = 0;
+    // The volume's body as of this hierarchy version (0: not looked up).
+    Ref<Body> body;
+    std::uint64_t bodyVersion = 0;
   };
   // One live volume as a step sees it.
   struct Entry {
@@ -93,6 +96,7 @@ class PhysicsSystem : public FrameSystem {
     Body* body = nullptr;
     WorldShape shape;
     Bounds bounds;
+    Bounds swept;            // bounds over the motion since the previous step
     Vec3 motion;             // since the previous step; zero when not swept
     bool sweepable = false;  // was there at the previous step and did not teleport
   };
@@ -116,7 +120,10 @@ class PhysicsSystem : public FrameSystem {
   void Tell(const std::vector<Enter>& enters) const;
   void TellSide(Collider& side, Collider& other) const;
   Collider* Resolve(const Ref<Collider>& ref) const;
-  std::vector<Collider*> LiveColliders() const;
+  Body* BodyOf(Tracked& each, const Collider& collider) const;
+  // Calls visit(Collider&) for every live volume, in joining order.
+  template <class Visit>
+  void ForEachLive(Visit visit) const;
   bool Seen(const Collider& collider, std::uint32_t layerMask, QueryTriggers triggers) const;
   static bool IsLive(const Collider* collider);
   static PairKey KeyOf(const Collider& a, const Collider& b);

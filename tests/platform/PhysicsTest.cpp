@@ -185,6 +185,34 @@ TEST_F(PhysicsFixture, VolumesWithoutABodyOrOnIgnoredLayersNeverTouch) {
   EXPECT_EQ(heroine->GetComponent<Toucher>()->met, (std::vector<std::string>{"Left", "Right"}));
 }
 
+TEST_F(PhysicsFixture, AVolumeBelongsToTheBodyAboveItNow) {
+  Volume("Pickup", {0, 0, 0}, {1, 1, 1});
+  SceneObject* group = engine.CreateObject("Group");
+  auto* groupSide = group->AddComponent<Toucher>();
+  SceneObject* guy = Volume("Guy", {0, 0, 0}, {0.5f, 1, 0.5f});
+  guy->GetNode().SetParent(&group->GetNode());
+  Run(2);
+  EXPECT_TRUE(groupSide->met.empty()) << "no body yet";
+
+  group->AddComponent<Body>()->isKinematic = true;
+  Run(1);
+  EXPECT_EQ(groupSide->met, std::vector<std::string>{"Pickup"}) << "a body added above the volume";
+
+  engine.Destroy(group->GetComponent<Body>());
+  Run(1);
+  guy->GetNode().localPosition.x = 5;
+  Run(1);
+  guy->GetNode().localPosition.x = 0;
+  Run(1);
+  EXPECT_EQ(groupSide->met.size(), 1u) << "its body is gone";
+
+  SceneObject* carrier = Heroine({0, 0, 0});
+  carrier->GetComponent<Collider>()->SetEnabled(false);
+  guy->GetNode().SetParent(&carrier->GetNode());
+  Run(1);
+  EXPECT_EQ(carrier->GetComponent<Toucher>()->met, std::vector<std::string>{"Pickup"}) << "moved under another body";
+}
+
 TEST_F(PhysicsFixture, RayCastsRespectMaskLengthAndTriggers) {
   Volume("Wall9", {-3, 1, 0}, {1, 4, 4}, false, 9);
   Volume("Wall0", {3, 1, 0}, {1, 4, 4}, false, 0);
