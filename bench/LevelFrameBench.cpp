@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -11,6 +12,7 @@
 #include "core/BusSystem.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/input/InputSystem.h"
 
 namespace {
 
@@ -44,10 +46,20 @@ class RunningGame {
     auto* heroine = engine->FindFirst<GlamDash::CharacterMovement>();
     return heroine != nullptr && heroine->isPlaying;
   }
-  // From the start screen's tap to the end of the start wait.
+  // From the start screen's tap to the end of the start wait, with a finger
+  // down for the steering.
   void StartRun() {
     GlamDash::BusSystem::CallNewLevelStart();
     for (int i = 0; i < 120 && !Running(); ++i) engine->Step(kFrame);
+    Input().QueueTouch({0, Platform::TouchPhase::Began, {kScreenMiddle, 400}});
+    engine->Step(kFrame);
+  }
+  // One frame with the finger swaying left and right, as a player steers.
+  void SteeredStep() {
+    ++steps;
+    float x = kScreenMiddle + 150 * std::sin(static_cast<float>(steps) * 0.04f);
+    Input().QueueTouch({0, Platform::TouchPhase::Moved, {x, 400}});
+    engine->Step(kFrame);
   }
   void NextLevel() {
     GlamDash::BusSystem::CallNewLevelLoad();
@@ -58,14 +70,21 @@ class RunningGame {
   std::unique_ptr<Platform::Engine> engine;
 
  private:
+  static constexpr float kScreenMiddle = 320;
+
+  Platform::InputSystem& Input() { return Platform::InputSystem::Of(*engine); }
+
   std::filesystem::path dataDir;
+  std::int64_t steps = 0;
 };
 
-// One frame of a running level: every component, physics and tweens.
+// One frame of a running level, steered: every component, physics and
+// tweens. Pickups, followers and rivals met on the way are part of it.
 void RunningLevelFrame(benchmark::State& state) {
   RunningGame game;
   std::size_t allocations = 0;
   std::int64_t frames = 0;
+  std::int64_t framesThatAllocated = 0;
   for (auto _ : state) {
     if (!game.Running()) {
       state.PauseTiming();
@@ -73,11 +92,15 @@ void RunningLevelFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
     std::size_t before = AllocationCount();
-    game.engine->Step(kFrame);
-    allocations += AllocationCount() - before;
+    game.SteeredStep();
+    std::size_t made = AllocationCount() - before;
+    allocations += made;
+    framesThatAllocated += made != 0 ? 1 : 0;
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["frames_that_allocated"] =
+      static_cast<double>(framesThatAllocated) / static_cast<double>(frames);
 }
 BENCHMARK(RunningLevelFrame);
 
@@ -91,7 +114,7 @@ void WholeLevel(benchmark::State& state) {
     state.ResumeTiming();
     int frames = 0;
     while (game.Running() && frames < 60 * 120) {
-      game.engine->Step(kFrame);
+      game.SteeredStep();
       ++frames;
     }
     simulated += frames * kFrame;

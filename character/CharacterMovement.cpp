@@ -277,6 +277,8 @@ void CharacterMovement::HandleNewLevelLoad() {
     a->SetFloat(CharacterInventory::BlendParameter, 0);
     a->Play(CryState);
   }
+  // A load during the walk to the judge: the walk must not carry her back.
+  Platform::Tween::KillTweensOf(Object());
   GetNode().localPosition = kStartPosition;
   GetNode().localRotation = Platform::Quat::Identity();
   SetLean(0);

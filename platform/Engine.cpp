@@ -167,9 +167,11 @@ void Engine::Reparent(SceneObject& object, Node* newParent) {
   } else if (Scene* scene = SceneById(object.sceneId)) {
     scene->roots.push_back(&object.node);
   }
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(object, subtree);
-  for (SceneObject* each : subtree) each->sceneId = newScene;
+  {
+    auto subtree = objectScratch.Borrow();
+    CollectSubtree(object, *subtree);
+    for (SceneObject* each : *subtree) each->sceneId = newScene;
+  }
   OnActiveChanged(object, wasActive);
 }
 
@@ -179,9 +181,9 @@ void Engine::MarkSurvivesSceneChange(SceneObject* object) {
   if (root.sceneId == kSurvivorScene || root.IsTemplate()) return;
   if (Scene* scene = SceneById(root.sceneId)) std::erase(scene->roots, &root.node);
   SurvivorScene().roots.push_back(&root.node);
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(root, subtree);
-  for (SceneObject* each : subtree) each->sceneId = kSurvivorScene;
+  auto subtree = objectScratch.Borrow();
+  CollectSubtree(root, *subtree);
+  for (SceneObject* each : *subtree) each->sceneId = kSurvivorScene;
 }
 
 SceneObject* Engine::Clone(const SceneObject& original, Node* parent, bool keepWorld) {
@@ -241,9 +243,9 @@ SceneObject* Engine::Clone(const SceneObject& original, Node* parent, bool keepW
 
 void Engine::Destroy(SceneObject* object) {
   if (object == nullptr || object->destroying) return;
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(*object, subtree);
-  for (SceneObject* each : subtree) each->destroying = true;
+  auto subtree = objectScratch.Borrow();
+  CollectSubtree(*object, *subtree);
+  for (SceneObject* each : *subtree) each->destroying = true;
   destroyQueue.push_back(object->Id());
 }
 
@@ -385,26 +387,26 @@ void Engine::OnComponentEnabledChanged(Component& component) {
 void Engine::OnActiveChanged(SceneObject& object, bool wasActive) {
   bool nowActive = object.ActiveInHierarchy();
   if (wasActive == nowActive || object.IsTemplate()) return;
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(object, subtree);
-  std::vector<HandleId> ids;
-  std::vector<HandleId> objectIds;
-  for (SceneObject* each : subtree) {
-    objectIds.push_back(each->Id());
-    for (const auto& component : each->components) ids.push_back(component->Id());
+  auto subtree = objectScratch.Borrow();
+  CollectSubtree(object, *subtree);
+  auto ids = idScratch.Borrow();
+  auto objectIds = idScratch.Borrow();
+  for (SceneObject* each : *subtree) {
+    objectIds->push_back(each->Id());
+    for (const auto& component : each->components) ids->push_back(component->Id());
   }
   if (nowActive) {
     if (batchDepth > 0) {
-      batchComponents.insert(batchComponents.end(), ids.begin(), ids.end());
+      batchComponents.insert(batchComponents.end(), ids->begin(), ids->end());
       return;
     }
-    CreateAndEnable(ids);
+    CreateAndEnable(*ids);
     return;
   }
-  for (const HandleId& id : ids) {
+  for (const HandleId& id : *ids) {
     if (Component* component = ResolveComponent(id)) Notify(*component, ShouldBeLive(*component));
   }
-  for (const HandleId& id : objectIds) {
+  for (const HandleId& id : *objectIds) {
     if (SceneObject* each = ResolveObject(id)) StopSequencesOfObject(*each);
   }
 }
@@ -641,14 +643,15 @@ void WaitUntil::await_suspend(std::coroutine_handle<Sequence::promise_type> h) c
 
 void Engine::ProcessDestroyQueue() {
   while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
-    std::vector<HandleId> components;
-    components.swap(componentDestroyQueue);
-    for (const HandleId& id : components) {
+    // Swapped with leased lists, so the queues keep their room.
+    auto components = idScratch.Borrow();
+    components->swap(componentDestroyQueue);
+    for (const HandleId& id : *components) {
       if (Component* component = ResolveComponent(id)) DestroyComponentNow(*component);
     }
-    std::vector<HandleId> objectIds;
-    objectIds.swap(destroyQueue);
-    for (const HandleId& id : objectIds) {
+    auto objectIds = idScratch.Borrow();
+    objectIds->swap(destroyQueue);
+    for (const HandleId& id : *objectIds) {
       if (SceneObject* object = ResolveObject(id)) DestroyNow(*object);
     }
   }
@@ -672,30 +675,30 @@ void Engine::DestroyComponentNow(Component& component) {
 }
 
 void Engine::DestroyNow(SceneObject& object) {
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(object, subtree);
-  std::vector<HandleId> objectIds;
-  std::vector<HandleId> componentIds;
-  for (SceneObject* each : subtree) {
+  auto subtree = objectScratch.Borrow();
+  CollectSubtree(object, *subtree);
+  auto objectIds = idScratch.Borrow();
+  auto componentIds = idScratch.Borrow();
+  for (SceneObject* each : *subtree) {
     each->destroying = true;
-    objectIds.push_back(each->Id());
-    for (const auto& component : each->components) componentIds.push_back(component->Id());
+    objectIds->push_back(each->Id());
+    for (const auto& component : each->components) componentIds->push_back(component->Id());
   }
   // Everything is disabled before anything is destroyed.
-  for (const HandleId& id : componentIds) {
+  for (const HandleId& id : *componentIds) {
     if (Component* component = ResolveComponent(id)) {
       component->destroying = true;
       Notify(*component, false);
     }
   }
-  for (const HandleId& id : objectIds) {
+  for (const HandleId& id : *objectIds) {
     if (SceneObject* each = ResolveObject(id)) StopSequencesOfObject(*each);
   }
-  for (const HandleId& id : componentIds) {
+  for (const HandleId& id : *componentIds) {
     Component* component = ResolveComponent(id);
     if (component != nullptr && component->created) component->OnDestroy();
   }
-  if (SceneObject* root = ResolveObject(objectIds.front())) RemoveObject(*root);
+  if (SceneObject* root = ResolveObject(objectIds->front())) RemoveObject(*root);
 }
 
 void Engine::RemoveObject(SceneObject& object) {
@@ -704,10 +707,10 @@ void Engine::RemoveObject(SceneObject& object) {
   } else if (Scene* scene = SceneById(object.sceneId)) {
     std::erase(scene->roots, &object.node);
   }
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(object, subtree);
+  auto subtree = objectScratch.Borrow();
+  CollectSubtree(object, *subtree);
   // Children first, so no node outlives its parent's bookkeeping.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+  for (auto it = subtree->rbegin(); it != subtree->rend(); ++it) {
     SceneObject* each = *it;
     for (const auto& component : each->components) {
       Slot& slot = slots[component->id.index];

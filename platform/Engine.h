@@ -15,6 +15,7 @@
 #include "platform/Component.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
+#include "platform/ScratchPool.h"
 #include "platform/SceneObject.h"
 #include "platform/Sequence.h"
 #include "platform/Time.h"
@@ -80,6 +81,9 @@ class Engine {
   // Lookups over the loaded scenes (and survivors), in scene order.
   template <class T>
   T* FindFirst(bool includeHidden = false) const;
+  // The first T in scene order that `accept` takes; walks in place.
+  template <class T, class Accept>
+  T* FindFirstWhere(Accept accept, bool includeHidden = false) const;
   template <class T>
   std::vector<T*> FindAll(bool includeHidden = false) const;
   void ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeHidden = true) const;
@@ -231,6 +235,8 @@ class Engine {
   std::vector<OrderedId> firstFrameDeferred;
   std::vector<OrderedId> frameOrder;
   bool frameOrderDirty = false;
+  ScratchPool<SceneObject*> objectScratch;
+  ScratchPool<HandleId> idScratch;
   std::uint64_t hierarchyVersion = 1;
   std::uint64_t nextCreationIndex = 1;
   std::map<int, Scene> scenes;
@@ -267,6 +273,32 @@ T* Engine::FindFirst(bool includeHidden) const {
   auto search = [includeHidden](const Scene& scene) -> T* {
     for (Node* root : scene.roots) {
       if (T* found = root->Object().GetComponentInChildren<T>(includeHidden)) return found;
+    }
+    return nullptr;
+  };
+  for (const auto& [id, scene] : scenes) {
+    if (id <= 0) continue;
+    if (T* found = search(scene)) return found;
+  }
+  return search(scenes.at(kSurvivorScene));
+}
+
+template <class T, class Accept>
+T* Engine::FindFirstWhere(Accept accept, bool includeHidden) const {
+  auto walk = [&](auto& self, const SceneObject& object) -> T* {
+    if (!includeHidden && !object.ActiveSelf()) return nullptr;
+    for (const auto& component : object.Components()) {
+      auto* typed = dynamic_cast<T*>(component.get());
+      if (typed != nullptr && accept(*typed)) return typed;
+    }
+    for (const Node* child : object.GetNode().Children()) {
+      if (T* found = self(self, child->Object())) return found;
+    }
+    return nullptr;
+  };
+  auto search = [&](const Scene& scene) -> T* {
+    for (const Node* root : scene.roots) {
+      if (T* found = walk(walk, root->Object())) return found;
     }
     return nullptr;
   };

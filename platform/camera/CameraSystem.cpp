@@ -9,12 +9,7 @@ CameraSystem& CameraSystem::Of(Engine& engine) {
   return engine.SystemOf<CameraSystem>(engine);
 }
 
-Camera* CameraSystem::MainCamera(Engine& engine) {
-  for (Camera* camera : engine.FindAll<Camera>()) {
-    if (camera->IsActiveAndEnabled() && camera->Object().CompareTag(kMainCameraTag)) return camera;
-  }
-  return Camera::Main();
-}
+Camera* CameraSystem::MainCamera(Engine& engine) { return Camera::MainOf(engine); }
 
 VirtualCamera* CameraSystem::Driving() const { return dynamic_cast<VirtualCamera*>(engine.ResolveComponent(driving)); }
 
@@ -32,7 +27,8 @@ void CameraSystem::Step(Engine& running) {
   std::erase_if(members, [this](const Member& each) { return engine.ResolveComponent(each.camera) == nullptr; });
   VirtualCamera* best = nullptr;
   std::uint64_t bestStamp = 0;
-  for (const Member& member : std::vector<Member>(members)) {
+  memberScratch.assign(members.begin(), members.end());  // an extension may show or hide cameras
+  for (const Member& member : memberScratch) {
     auto* camera = dynamic_cast<VirtualCamera*>(engine.ResolveComponent(member.camera));
     if (camera == nullptr || !camera->IsActiveAndEnabled()) continue;
     camera->UpdateState(dt);

@@ -40,6 +40,7 @@ class CameraSystem : public FrameSystem {
 
   Engine& engine;
   std::vector<Member> members;
+  std::vector<Member> memberScratch;
   std::uint64_t nextStamp = 1;
   HandleId driving;
 };

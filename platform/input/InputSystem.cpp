@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <set>
 
 #include "platform/Log.h"
 
@@ -109,12 +108,13 @@ void InputSystem::ApplyTouches() {
     touch.phase = TouchPhase::Stationary;
     touch.deltaPosition = {};
   }
-  std::set<int> fingersDone;
+  fingersDone.clear();
   for (auto it = queuedTouches.begin(); it != queuedTouches.end();) {
-    if (!fingersDone.insert(it->fingerId).second) {
+    if (std::find(fingersDone.begin(), fingersDone.end(), it->fingerId) != fingersDone.end()) {
       ++it;
       continue;
     }
+    fingersDone.push_back(it->fingerId);
     Apply(*it);
     it = queuedTouches.erase(it);
   }

@@ -90,6 +90,7 @@ class InputSystem : public FrameSystem {
 
   std::vector<Touch> touches;
   std::deque<TouchEvent> queuedTouches;
+  std::vector<int> fingersDone;  // reused every frame: steering allocates nothing
   std::deque<KeyEvent> queuedKeys;
   std::array<bool, kKeyCount> down{};
   std::array<bool, kKeyCount> wasDown{};

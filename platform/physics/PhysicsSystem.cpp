@@ -246,14 +246,14 @@ void PhysicsSystem::Tell(const std::vector<Enter>& enters) const {
 }
 
 void PhysicsSystem::TellSide(Collider& side, Collider& other) const {
-  std::vector<HandleId> receivers;
+  auto receivers = receiverScratch.Borrow();  // a receiver may run physics again
   auto gather = [&](const SceneObject& object) {
-    for (const auto& component : object.Components()) receivers.push_back(component->Id());
+    for (const auto& component : object.Components()) receivers->push_back(component->Id());
   };
   gather(side.Object());
   Body* body = side.AttachedBody();
   if (body != nullptr && &body->Object() != &side.Object()) gather(body->Object());
-  for (const HandleId& id : receivers) {
+  for (const HandleId& id : *receivers) {
     // A receiver may switch either side off, or itself.
     if (!IsLive(&side) || !IsLive(&other)) return;
     Component* receiver = engine.ResolveComponent(id);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/ScratchPool.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 
@@ -137,6 +138,7 @@ class PhysicsSystem : public FrameSystem {
   std::vector<Entry> entryScratch;
   std::vector<Enter> enterScratch;
   std::vector<PairKey> touchingScratch;
+  mutable ScratchPool<HandleId> receiverScratch;
   std::array<std::uint32_t, 32> collisionMask{};
   float fixedDeltaTime = 1.0f / 60;
   double accumulated = 0;

@@ -18,15 +18,14 @@ void Camera::Reflect(ClassBuilder<Camera>& c) {
 
 Camera* Camera::Main() {
   Engine* engine = Engine::Current();
-  if (engine == nullptr) return nullptr;
+  return engine != nullptr ? MainOf(*engine) : nullptr;
+}
+
+Camera* Camera::MainOf(const Engine& engine) {
   // The one tagged "MainCamera" first: a steering camera may come earlier in the scene.
-  Camera* firstShown = nullptr;
-  for (Camera* camera : engine->FindAll<Camera>()) {
-    if (!camera->IsActiveAndEnabled()) continue;
-    if (camera->Object().CompareTag("MainCamera")) return camera;
-    if (firstShown == nullptr) firstShown = camera;
-  }
-  return firstShown;
+  auto tagged = [](const Camera& camera) { return camera.IsActiveAndEnabled() && camera.Object().CompareTag("MainCamera"); };
+  if (Camera* found = engine.FindFirstWhere<Camera>(tagged)) return found;
+  return engine.FindFirstWhere<Camera>([](const Camera& camera) { return camera.IsActiveAndEnabled(); });
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {

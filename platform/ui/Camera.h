@@ -18,6 +18,7 @@ class Camera : public Component {
 
   // The first shown and enabled camera in the loaded scenes, or null.
   static Camera* Main();
+  static Camera* MainOf(const Engine& engine);
 
   // x, y in screen pixels; z the distance in front of the camera (negative
   // behind it).

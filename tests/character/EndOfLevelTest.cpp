@@ -84,3 +84,14 @@ TEST_F(EndOfLevelTest, WithoutGirlsOnlySheAndTheJudgeReact) {
   EXPECT_TRUE(HeroineAnim().IsTriggerSet(Const::WIN_TRIG));
   EXPECT_TRUE(AnimOf(judge).IsTriggerSet(Const::WIN_TRIG));
 }
+
+TEST_F(EndOfLevelTest, ALevelLoadDuringTheWalkPutsHerBackAtTheStartForGood) {
+  Platform::SceneObject* judge = AddEndCharacter("Judge", true, judgeAt);
+  CrossEndLine(2, 0);
+  engine.Advance(20, kFrame);  // a third of the way to the judge
+  BusSystem::CallNewLevelLoad();
+  engine.Advance(62, kFrame);
+  EXPECT_NEAR((heroine->GetNode().localPosition - Platform::Vec3{0, 0.5f, 0}).Length(), 0, 1e-5f);
+  EXPECT_FALSE(HeroineAnim().IsTriggerSet(Const::LOSE_TRIG)) << "the walk never finished";
+  EXPECT_FALSE(AnimOf(judge).IsTriggerSet(Const::LOSE_TRIG));
+}
