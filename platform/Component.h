@@ -57,7 +57,7 @@ class Component {
   virtual void OnDisable() {}
   virtual void OnFirstFrame() {}
   // A class without a per-frame step is dropped from the frame loop the
-  // first time this default runs.
+  // first time this default runs; an override never calls it.
   virtual void OnFrame() { noFrameStep = true; }
   virtual void OnDestroy() {}
   // Called when this object's trigger volume starts touching another volume.
