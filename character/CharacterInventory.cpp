@@ -71,18 +71,21 @@ void CharacterInventory::ResetInventory() {
     Platform::Log::Warning("CharacterInventory " + Object().Path() + ": no current model; the outfit stays empty");
     return;
   }
-  for (Equipable* piece : model->GetComponentsInChildren<Equipable>(true)) {
+  // Both lists are kept between calls: a rival's soak resets her mid-run.
+  foundPieces.clear();
+  model->GetComponentsInChildren(foundPieces, true);
+  for (Equipable* piece : foundPieces) {
     piece->Init();
     piece->Object().SetActive(!piece->data.IsGood);
     equipableItemsList.emplace_back(piece);
   }
   isReseting = true;
   // Copies: HandleNewItem walks the same list.
-  std::vector<CollectibleData> starting;
+  startingItems.clear();
   for (const auto& piece : equipableItemsList) {
-    if (piece && !piece->data.IsGood) starting.push_back(piece->data);
+    if (piece && !piece->data.IsGood) startingItems.push_back(piece->data);
   }
-  for (const CollectibleData& item : starting) HandleNewItem(item);
+  for (const CollectibleData& item : startingItems) HandleNewItem(item);
   isReseting = false;
 }
 

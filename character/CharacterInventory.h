@@ -50,6 +50,9 @@ class CharacterInventory : public Platform::Component {
   void ShowPieces(const CollectibleData& newItem);
   Platform::SceneObject* CurrentModel() const;
   Platform::Sequence Blend();
+
+  std::vector<Equipable*> foundPieces;         // ResetInventory's, reused
+  std::vector<CollectibleData> startingItems;  // ResetInventory's, reused
 };
 
 }  // namespace GlamDash

@@ -532,7 +532,14 @@ SequenceHandle Engine::StartSequence(Component& owner, Sequence sequence) {
     Log::Warning("a sequence cannot start on the hidden object " + owner.owner->Path());
     return {};
   }
-  auto running = std::make_unique<RunningSequence>();
+  std::unique_ptr<RunningSequence> running;
+  if (spareSequences.empty()) {
+    running = std::make_unique<RunningSequence>();
+  } else {
+    running = std::move(spareSequences.back());
+    spareSequences.pop_back();
+    *running = RunningSequence{};
+  }
   running->id = nextSequenceId++;
   running->handle = handle;
   running->owner = owner.Id();
@@ -611,7 +618,11 @@ void Engine::ResumeSequences(bool endOfFrame) {
 }
 
 void Engine::PurgeFinishedSequences() {
-  std::erase_if(sequences, [](const auto& running) { return !running->handle; });
+  // Finished records are kept for the next sequences a pickup or tween starts.
+  for (auto& running : sequences) {
+    if (!running->handle) spareSequences.push_back(std::move(running));
+  }
+  std::erase(sequences, nullptr);
 }
 
 void WaitSeconds::await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {

@@ -248,6 +248,7 @@ class Engine {
   std::vector<HandleId> destroyQueue;
   std::vector<HandleId> componentDestroyQueue;
   std::vector<std::unique_ptr<RunningSequence>> sequences;
+  std::vector<std::unique_ptr<RunningSequence>> spareSequences;
   std::uint64_t nextSequenceId = 1;
   std::int64_t resumingFrame = -1;
   bool inEndOfFrame = false;
@@ -312,11 +313,13 @@ T* Engine::FindFirstWhere(Accept accept, bool includeHidden) const {
 template <class T>
 std::vector<T*> Engine::FindAll(bool includeHidden) const {
   std::vector<T*> found;
-  for (Scene* scene : LookupScenes()) {
-    for (Node* root : scene->roots) {
-      for (T* each : root->Object().GetComponentsInChildren<T>(includeHidden)) found.push_back(each);
-    }
+  auto collect = [&](const Scene& scene) {
+    for (Node* root : scene.roots) root->Object().GetComponentsInChildren(found, includeHidden);
+  };
+  for (const auto& [id, scene] : scenes) {
+    if (id > 0) collect(scene);
   }
+  collect(scenes.at(kSurvivorScene));
   return found;
 }
 

@@ -61,6 +61,9 @@ class SceneObject {
   T* GetComponentInChildren(bool includeHidden = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeHidden = false) const;
+  // The same, appended to `out`, so a caller can keep one list's room.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeHidden = false) const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
   // Path from the root: names joined by '/'.
@@ -68,6 +71,12 @@ class SceneObject {
 
  private:
   friend class Engine;
+
+  // Below an object known to be shown (or when hidden ones count).
+  template <class T>
+  T* FindInSubtree(bool includeHidden) const;
+  template <class T>
+  void CollectInSubtree(std::vector<T*>& out, bool includeHidden) const;
 
   Engine& engine;
   HandleId id;
@@ -112,9 +121,15 @@ std::vector<T*> SceneObject::GetComponents() const {
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeHidden) const {
   if (!includeHidden && !ActiveInHierarchy()) return nullptr;
+  return FindInSubtree<T>(includeHidden);
+}
+
+template <class T>
+T* SceneObject::FindInSubtree(bool includeHidden) const {
+  if (!includeHidden && !activeSelf) return nullptr;
   if (T* own = GetComponent<T>()) return own;
   for (Node* child : node.Children()) {
-    if (T* found = child->Object().GetComponentInChildren<T>(includeHidden)) return found;
+    if (T* found = child->Object().FindInSubtree<T>(includeHidden)) return found;
   }
   return nullptr;
 }
@@ -122,12 +137,23 @@ T* SceneObject::GetComponentInChildren(bool includeHidden) const {
 template <class T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeHidden) const {
   std::vector<T*> found;
-  if (!includeHidden && !ActiveInHierarchy()) return found;
-  for (T* own : GetComponents<T>()) found.push_back(own);
-  for (Node* child : node.Children()) {
-    for (T* inner : child->Object().GetComponentsInChildren<T>(includeHidden)) found.push_back(inner);
-  }
+  GetComponentsInChildren(found, includeHidden);
   return found;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeHidden) const {
+  if (!includeHidden && !ActiveInHierarchy()) return;
+  CollectInSubtree(out, includeHidden);
+}
+
+template <class T>
+void SceneObject::CollectInSubtree(std::vector<T*>& out, bool includeHidden) const {
+  if (!includeHidden && !activeSelf) return;
+  for (const auto& component : components) {
+    if (auto* typed = dynamic_cast<T*>(component.get())) out.push_back(typed);
+  }
+  for (Node* child : node.Children()) child->Object().CollectInSubtree(out, includeHidden);
 }
 
 inline ObjectRef::ObjectRef(const SceneObject* object) : id(object != nullptr ? object->Id() : HandleId{}) {}
