@@ -71,6 +71,7 @@ TEST_F(EndOfLevelWholeLevelTest, AScriptedRunWinsOrLosesInFrontOfTheJudge) {
     ASSERT_NE(judge, nullptr);
     Platform::Vec3 gap = judge->GetNode().Position() - Heroine().GetNode().Position();
     EXPECT_NEAR(gap.z, 1.9903f, 1e-2f) << "just in front of him";
+    EXPECT_NEAR(Heroine().GetNode().Position().y, 0.5f, 1e-3f) << "at the height she ran at";
     EXPECT_TRUE(Heroine().anim->IsTriggerSet(c.trigger) || Heroine().anim->CurrentState() == c.trigger);
     EXPECT_TRUE(judge->anim->IsTriggerSet(c.trigger) || judge->anim->CurrentState() == c.trigger);
   }
