@@ -257,20 +257,12 @@ void Engine::Destroy(Component* component) {
 
 // ---------------------------------------------------------------- lookups
 
-std::vector<Scene*> Engine::LookupScenes() const {
-  std::vector<Scene*> found;
-  for (const auto& [id, scene] : scenes) {
-    if (id > 0) found.push_back(const_cast<Scene*>(&scene));
-  }
-  found.push_back(const_cast<Scene*>(&scenes.at(kSurvivorScene)));
-  return found;
-}
-
 std::vector<SceneObject*> Engine::RootObjects() const {
   std::vector<SceneObject*> roots;
-  for (Scene* scene : LookupScenes()) {
-    for (Node* root : scene->roots) roots.push_back(&root->Object());
-  }
+  VisitLookupRoots([&](SceneObject& root) {
+    roots.push_back(&root);
+    return false;
+  });
   return roots;
 }
 

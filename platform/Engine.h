@@ -192,7 +192,10 @@ class Engine {
   void FreeSlot(const HandleId& id);
   Scene& SceneForNewObjects();
   Scene& SurvivorScene();
-  std::vector<Scene*> LookupScenes() const;
+  // Calls visit(root object) for the roots of the scenes lookups see, in
+  // order, until it answers true.
+  template <class Visit>
+  bool VisitLookupRoots(Visit visit) const;
   void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
 
   void CreateAndEnable(const std::vector<HandleId>& components);
@@ -268,58 +271,43 @@ class Engine {
   friend class SceneObject;
 };
 
+template <class Visit>
+bool Engine::VisitLookupRoots(Visit visit) const {
+  // Walks the scenes in place: lookups happen every frame and must not allocate.
+  auto scene = [&](const Scene& each) {
+    for (Node* root : each.roots) {
+      if (visit(root->Object())) return true;
+    }
+    return false;
+  };
+  for (const auto& [id, each] : scenes) {
+    if (id > 0 && scene(each)) return true;
+  }
+  return scene(scenes.at(kSurvivorScene));
+}
+
 template <class T>
 T* Engine::FindFirst(bool includeHidden) const {
-  // Walks the scenes in place: lookups happen every frame and must not allocate.
-  auto search = [includeHidden](const Scene& scene) -> T* {
-    for (Node* root : scene.roots) {
-      if (T* found = root->Object().GetComponentInChildren<T>(includeHidden)) return found;
-    }
-    return nullptr;
-  };
-  for (const auto& [id, scene] : scenes) {
-    if (id <= 0) continue;
-    if (T* found = search(scene)) return found;
-  }
-  return search(scenes.at(kSurvivorScene));
+  return FindFirstWhere<T>([](const T&) { return true; }, includeHidden);
 }
 
 template <class T, class Accept>
 T* Engine::FindFirstWhere(Accept accept, bool includeHidden) const {
-  auto walk = [&](auto& self, const SceneObject& object) -> T* {
-    if (!includeHidden && !object.ActiveSelf()) return nullptr;
-    for (const auto& component : object.Components()) {
-      auto* typed = dynamic_cast<T*>(component.get());
-      if (typed != nullptr && accept(*typed)) return typed;
-    }
-    for (const Node* child : object.GetNode().Children()) {
-      if (T* found = self(self, child->Object())) return found;
-    }
-    return nullptr;
-  };
-  auto search = [&](const Scene& scene) -> T* {
-    for (const Node* root : scene.roots) {
-      if (T* found = walk(walk, root->Object())) return found;
-    }
-    return nullptr;
-  };
-  for (const auto& [id, scene] : scenes) {
-    if (id <= 0) continue;
-    if (T* found = search(scene)) return found;
-  }
-  return search(scenes.at(kSurvivorScene));
+  T* found = nullptr;
+  VisitLookupRoots([&](const SceneObject& root) {
+    found = root.FindInSubtree<T>(accept, includeHidden);
+    return found != nullptr;
+  });
+  return found;
 }
 
 template <class T>
 std::vector<T*> Engine::FindAll(bool includeHidden) const {
   std::vector<T*> found;
-  auto collect = [&](const Scene& scene) {
-    for (Node* root : scene.roots) root->Object().GetComponentsInChildren(found, includeHidden);
-  };
-  for (const auto& [id, scene] : scenes) {
-    if (id > 0) collect(scene);
-  }
-  collect(scenes.at(kSurvivorScene));
+  VisitLookupRoots([&](const SceneObject& root) {
+    root.CollectInSubtree(found, includeHidden);
+    return false;
+  });
   return found;
 }
 

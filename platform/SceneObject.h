@@ -73,8 +73,8 @@ class SceneObject {
   friend class Engine;
 
   // Below an object known to be shown (or when hidden ones count).
-  template <class T>
-  T* FindInSubtree(bool includeHidden) const;
+  template <class T, class Accept>
+  T* FindInSubtree(Accept accept, bool includeHidden) const;
   template <class T>
   void CollectInSubtree(std::vector<T*>& out, bool includeHidden) const;
 
@@ -121,15 +121,18 @@ std::vector<T*> SceneObject::GetComponents() const {
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeHidden) const {
   if (!includeHidden && !ActiveInHierarchy()) return nullptr;
-  return FindInSubtree<T>(includeHidden);
+  return FindInSubtree<T>([](const T&) { return true; }, includeHidden);
 }
 
-template <class T>
-T* SceneObject::FindInSubtree(bool includeHidden) const {
+template <class T, class Accept>
+T* SceneObject::FindInSubtree(Accept accept, bool includeHidden) const {
   if (!includeHidden && !activeSelf) return nullptr;
-  if (T* own = GetComponent<T>()) return own;
+  for (const auto& component : components) {
+    auto* typed = dynamic_cast<T*>(component.get());
+    if (typed != nullptr && accept(*typed)) return typed;
+  }
   for (Node* child : node.Children()) {
-    if (T* found = child->Object().FindInSubtree<T>(includeHidden)) return found;
+    if (T* found = child->Object().FindInSubtree<T>(accept, includeHidden)) return found;
   }
   return nullptr;
 }

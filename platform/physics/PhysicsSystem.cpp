@@ -246,7 +246,7 @@ void PhysicsSystem::Tell(const std::vector<Enter>& enters) const {
 }
 
 void PhysicsSystem::TellSide(Collider& side, Collider& other) const {
-  auto receivers = receiverScratch.Borrow();  // a receiver may run physics again
+  auto receivers = receiverScratch.Borrow();  // reused: every pickup met is told here
   auto gather = [&](const SceneObject& object) {
     for (const auto& component : object.Components()) receivers->push_back(component->Id());
   };
