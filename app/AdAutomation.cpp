@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/GameTypeNames.h"
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/publisher/AdService.h"
 #include "platform/publisher/AdSettings.h"
 #include "platform/publisher/DesktopAdService.h"

@@ -6,8 +6,8 @@
 #include "app/InputAutomation.h"
 #include "core/AudioManager.h"
 #include "core/GameTypeNames.h"
-#include "platform/Engine.h"
-#include "platform/Vibration.h"
+#include "platform/scene/Engine.h"
+#include "platform/haptics/Vibration.h"
 #include "platform/audio/AudioSystem.h"
 
 namespace GlamDash {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/publisher/PublisherAnswers.h"
 
 namespace GlamDash {

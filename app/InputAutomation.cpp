@@ -1,6 +1,6 @@
 #include "app/InputAutomation.h"
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/input/InputSystem.h"
 
 namespace GlamDash {

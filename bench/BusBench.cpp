@@ -13,7 +13,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "core/BusSystem.h"
-#include "platform/EventList.h"
+#include "platform/events/EventList.h"
 
 
 

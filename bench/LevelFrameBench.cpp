@@ -10,8 +10,8 @@
 #include "bench/AllocationCounter.h"
 #include "character/CharacterMovement.h"
 #include "core/BusSystem.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/input/InputSystem.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace {
 

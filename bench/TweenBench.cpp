@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "bench/AllocationCounter.h"
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/tween/Tween.h"
 
 using namespace Platform;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TypeRegistry.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/camera/CameraExtension.h"
 
 // Holds a following virtual camera at one world x, so steering never

@@ -6,9 +6,9 @@
 #include "core/BusSystem.h"
 #include "core/GameManager.h"
 #include "core/GameTypeNames.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Vibration.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/haptics/Vibration.h"
 #include "platform/render/ParticleEffect.h"
 
 namespace GlamDash {

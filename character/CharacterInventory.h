@@ -4,10 +4,10 @@
 
 #include "character/Equipable.h"
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Sequence.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Sequence.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/animation/Animator.h"
 
 namespace GlamDash {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Sequence.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Sequence.h"
+#include "platform/reflection/TypeRegistry.h"
 
 // Pulls diamonds within reach towards the heroine while every worn item is
 // good. The node's scale sets the reach: 6 × scale wide on each axis.

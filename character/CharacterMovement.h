@@ -7,14 +7,14 @@
 #include "character/CharacterInventory.h"
 #include "character/GuyCollect.h"
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Sequence.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Sequence.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/animation/Animator.h"
 #include "platform/input/StickWidget.h"
-#include "platform/ui/Camera.h"
+#include "platform/camera/Camera.h"
 
 namespace Platform {
 class Collider;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TypeRegistry.h"
+#include "platform/reflection/TypeRegistry.h"
 
 namespace GlamDash {
 

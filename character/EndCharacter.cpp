@@ -1,8 +1,8 @@
 #include "character/EndCharacter.h"
 
 #include "core/Const.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/scene/SceneObject.h"
 
 namespace GlamDash {
 

@@ -4,9 +4,9 @@
 #include "core/GameManager.h"
 #include "core/GameTypeNames.h"
 #include "core/LevelManager.h"
-#include "platform/Log.h"
-#include "platform/Node.h"
-#include "platform/SceneObject.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

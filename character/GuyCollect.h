@@ -5,9 +5,9 @@
 
 #include "core/Collectible.h"
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/animation/Animator.h"
 
 // A boy on the track. He asks for one item through his bubble; once met he

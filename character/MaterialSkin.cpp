@@ -2,7 +2,7 @@
 
 #include "core/BusSystem.h"
 #include "core/GameTypeNames.h"
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 #include "shop/ShopManager.h"
 
 void MaterialSkin::Reflect(Platform::ClassBuilder<MaterialSkin>& c) {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/render/Renderer.h"
 
 // Puts the equipped material of one type into a renderer's last slot.

@@ -5,7 +5,7 @@
 #include "core/BusSystem.h"
 #include "core/ExtensionMethods.h"
 #include "core/GameTypeNames.h"
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 #include "shop/ShopManager.h"
 
 bool Skin::EquippedId(GlamDash::CollectibleType type, int& id, const char* who) {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 
 // Shows the equipped variant of one outfit type. Entry ID is item ID of
 // itemType; entry k + 11 is the look while full-body skin k is worn.

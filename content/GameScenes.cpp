@@ -1,7 +1,7 @@
 #include "content/GameScenes.h"
 
-#include "platform/ContentLoader.h"
-#include "platform/Engine.h"
+#include "platform/scene/ContentLoader.h"
+#include "platform/scene/Engine.h"
 
 namespace GlamDash {
 

@@ -5,8 +5,8 @@
 #include "core/BusSystem.h"
 #include "core/GameTypeNames.h"
 #include "core/SettingsManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 
 namespace GlamDash {
 

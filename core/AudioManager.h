@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 

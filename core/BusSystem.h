@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "core/GameTypes.h"
-#include "platform/EventList.h"
+#include "platform/events/EventList.h"
 
 namespace GlamDash {
 

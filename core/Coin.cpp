@@ -1,7 +1,7 @@
 #include "core/Coin.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/tween/Tween.h"
 
 namespace GlamDash {

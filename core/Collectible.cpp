@@ -2,8 +2,8 @@
 
 #include "core/BusSystem.h"
 #include "core/GameTypeNames.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenSystem.h"

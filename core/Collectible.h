@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/reflection/TypeRegistry.h"
 
 namespace GlamDash {
 

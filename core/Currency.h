@@ -2,8 +2,8 @@
 
 #include "core/CurrencyData.h"
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/reflection/TypeRegistry.h"
 
 // A cash, diamond or key pickup on the track.
 class Currency : public Platform::Component {

@@ -2,7 +2,7 @@
 
 #include "core/GameTypeNames.h"
 #include "core/GameTypes.h"
-#include "platform/ValueTraits.h"
+#include "platform/reflection/ValueTraits.h"
 
 // The amount a currency pickup grants.
 struct CurrencyData {

@@ -9,8 +9,8 @@
 #include "core/GameTypeNames.h"
 #include "core/ManagerLookup.h"
 #include "core/RemoteConfig.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "publisher/UIManager.h"
 
 using GlamDash::BusSystem;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 
 // The wallet: cash, diamonds and keys, saved after every change. Balances
 // change only through OnUpdateCurrency, which this component applies.

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/Ref.h"
+#include "platform/scene/Engine.h"
+#include "platform/math/Random.h"
+#include "platform/scene/Ref.h"
 
 namespace GlamDash {
 

@@ -5,8 +5,8 @@
 #include "core/IAnalytics.h"
 #include "core/LevelManager.h"
 #include "core/ManagerLookup.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 
 namespace GlamDash {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/GameTypes.h"
-#include "platform/ValueTraits.h"
+#include "platform/reflection/ValueTraits.h"
 
 // Enumerator names as saves, data files and the automation interface spell them.
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/GameTypeNames.h"
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/reflection/TypeRegistry.h"
 
 // On the root of every level template: which environment's sky it uses.
 class Level : public Platform::Component {

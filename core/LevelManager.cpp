@@ -4,9 +4,9 @@
 #include "core/ExtensionMethods.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/VirtualCamera.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/camera/VirtualCamera.h"
 
 namespace GlamDash {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 
 namespace GlamDash {
 

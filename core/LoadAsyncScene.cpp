@@ -1,7 +1,7 @@
 #include "core/LoadAsyncScene.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 
 void LoadAsyncScene::Reflect(Platform::ClassBuilder<LoadAsyncScene>& c) {
   c.Field("nextSceneName", &LoadAsyncScene::nextSceneName)

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/AsyncOperation.h"
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/AsyncOperation.h"
+#include "platform/scene/Component.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "platform/Engine.h"
-#include "platform/NotificationService.h"
+#include "platform/scene/Engine.h"
+#include "platform/notifications/NotificationService.h"
 
 namespace GlamDash {
 

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 
 // The generic scene singleton: one live component of type T, found in the
 // loaded scenes or made on demand, kept across scene changes.

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 
 // The tuning parameters a designer changes without a new build. Made to take
 // its values from a remote configuration service; none is connected, so

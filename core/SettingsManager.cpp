@@ -2,9 +2,9 @@
 
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Vibration.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/haptics/Vibration.h"
 
 namespace GlamDash {
 

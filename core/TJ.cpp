@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/publisher/StatisticsService.h"
 
 namespace {

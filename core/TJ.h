@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/TypeRegistry.h"
+#include "platform/reflection/TypeRegistry.h"
 
 // Builds the statistics events the publisher wants: the home screen, the
 // start and end of every level with its time, the shop's gains and the

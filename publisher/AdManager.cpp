@@ -4,8 +4,8 @@
 
 #include "core/GameManager.h"
 #include "core/TJ.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/publisher/AdService.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiSystem.h"

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 
 namespace Platform {
 class AdService;

@@ -4,7 +4,7 @@
 #include "core/GameTypeNames.h"
 #include "core/ManagerLookup.h"
 #include "core/RemoteConfig.h"
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 
 namespace GlamDash {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/GameTypes.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 
 namespace GlamDash {
 

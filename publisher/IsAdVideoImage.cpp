@@ -1,6 +1,6 @@
 #include "publisher/IsAdVideoImage.h"
 
-#include "platform/Node.h"
+#include "platform/scene/Node.h"
 #include "publisher/IsAdVidieoManager.h"
 
 void IsAdVideoImage::OnFrame() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 // On every video icon: hides it (scale 0) while the video-icon switch is off.
 class IsAdVideoImage : public Platform::Component {

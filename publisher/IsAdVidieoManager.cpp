@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/publisher/PublisherBridge.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Sequence.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Sequence.h"
+#include "platform/reflection/TypeRegistry.h"
 
 // Whether the video icons beside rewarded buttons are shown, as the
 // publisher's custom switch "vlogo" says. Asks until it gets an answer;

@@ -1,7 +1,7 @@
 #include "publisher/UIManager.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/publisher/PublisherBridge.h"
 
 namespace QXTOOL {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/MonoSingleton.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 
 namespace Platform {
 class ContentSizeFitter;

@@ -1,8 +1,8 @@
 #include "shop/RVButton.h"
 
 #include "core/GameTypeNames.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "publisher/AdManager.h"

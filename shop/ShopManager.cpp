@@ -6,8 +6,8 @@
 #include "core/Const.h"
 #include "core/GameTypeNames.h"
 #include "core/ManagerLookup.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 
 namespace GlamDash {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/animation/Animator.h"
 
 namespace Platform {

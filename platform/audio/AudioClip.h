@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ValueTraits.h"
+#include "platform/reflection/ValueTraits.h"
 
 namespace Platform {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/audio/AudioSystem.h"
 
 namespace Platform {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 
 namespace Platform {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ValueTraits.h"
+#include "platform/reflection/ValueTraits.h"
 
 namespace Platform::Automation {
 

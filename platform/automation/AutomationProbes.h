@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ValueTraits.h"
+#include "platform/reflection/ValueTraits.h"
 
 namespace Platform {
 class Engine;

@@ -4,7 +4,7 @@
 #include <istream>
 #include <ostream>
 
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/automation/ClockControl.h"
 #include "platform/automation/PrefsCommand.h"
 #include "platform/automation/ProbeRequests.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/automation/ArgumentRules.h"
 #include "platform/automation/AutomationProbes.h"
 #include "platform/automation/CommandResult.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/automation/CommandResult.h"
 
 namespace Platform::Automation {

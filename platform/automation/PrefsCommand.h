@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PreferenceStore.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/automation/CommandResult.h"
 
 namespace Platform::Automation {

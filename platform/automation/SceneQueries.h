@@ -4,7 +4,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 
 namespace Platform::Automation {
 

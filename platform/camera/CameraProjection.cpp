@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/ui/UiSystem.h"
 
 namespace Platform {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Math.h"
-#include "platform/ui/Camera.h"
+#include "platform/math/Math.h"
+#include "platform/camera/Camera.h"
 #include "platform/ui/Vec2.h"
 
 namespace Platform {

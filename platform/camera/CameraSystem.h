@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/VirtualCamera.h"
-#include "platform/ui/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/camera/Camera.h"
 
 namespace Platform {
 

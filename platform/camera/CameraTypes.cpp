@@ -1,6 +1,6 @@
 #include "platform/camera/CameraTypes.h"
 
-#include "platform/VirtualCamera.h"
+#include "platform/camera/VirtualCamera.h"
 
 namespace Platform {
 

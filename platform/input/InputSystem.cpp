@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 
 namespace Platform {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/Vec2.h"
 
 namespace Platform {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/input/InputSystem.h"
 
 namespace Platform {

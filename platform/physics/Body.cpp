@@ -1,6 +1,6 @@
 #include "platform/physics/Body.h"
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace Platform {

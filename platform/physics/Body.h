@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/reflection/TypeRegistry.h"
 
 namespace Platform {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Math.h"
-#include "platform/ValueTraits.h"
+#include "platform/math/Math.h"
+#include "platform/reflection/ValueTraits.h"
 
 namespace Platform {
 

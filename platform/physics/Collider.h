@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/math/Math.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/physics/Bounds.h"
 #include "platform/physics/WorldShape.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/physics/ShapeQueries.h"
 
 namespace Platform {

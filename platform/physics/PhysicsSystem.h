@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/ScratchPool.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/ScratchPool.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 #include "platform/physics/Bounds.h"
 
 namespace Platform {

@@ -1,6 +1,6 @@
 #include "platform/publisher/AdService.h"
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/publisher/AdSettings.h"
 #include "platform/publisher/DesktopAdService.h"
 

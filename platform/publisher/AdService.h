@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ValueTraits.h"
+#include "platform/reflection/ValueTraits.h"
 #include "platform/ui/Vec2.h"
 
 namespace Platform {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 
 namespace Platform {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/ValueTraits.h"
+#include "platform/reflection/ValueTraits.h"
 
 namespace Platform {
 

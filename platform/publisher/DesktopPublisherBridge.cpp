@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
 #include "platform/publisher/DesktopStatisticsService.h"
 
-#include "platform/Log.h"
-#include "platform/ValueTraits.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/reflection/ValueTraits.h"
 
 namespace Platform {
 

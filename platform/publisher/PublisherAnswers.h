@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ValueTraits.h"
+#include "platform/reflection/ValueTraits.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/publisher/DesktopPublisherBridge.h"
 #include "platform/publisher/PublisherAnswers.h"
 

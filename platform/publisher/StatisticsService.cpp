@@ -1,6 +1,6 @@
 #include "platform/publisher/StatisticsService.h"
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/publisher/DesktopStatisticsService.h"
 
 namespace Platform {

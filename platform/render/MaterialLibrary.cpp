@@ -1,7 +1,7 @@
 #include "platform/render/MaterialLibrary.h"
 
-#include "platform/ContentLoader.h"
-#include "platform/Log.h"
+#include "platform/scene/ContentLoader.h"
+#include "platform/diagnostics/Log.h"
 
 namespace Platform {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "platform/Color.h"
+#include "platform/math/Color.h"
 
 namespace Platform {
 

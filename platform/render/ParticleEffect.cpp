@@ -1,6 +1,6 @@
 #include "platform/render/ParticleEffect.h"
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 
 namespace Platform {
 

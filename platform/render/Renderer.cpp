@@ -1,7 +1,7 @@
 #include "platform/render/Renderer.h"
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/scene/SceneObject.h"
 
 namespace Platform {
 

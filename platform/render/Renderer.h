@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/reflection/TypeRegistry.h"
 
 namespace Platform {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <type_traits>
 
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenHandle.h"
 #include "platform/tween/TweenSequence.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/scene/Handle.h"
+#include "platform/math/Math.h"
 #include "platform/tween/Easing.h"
 
 namespace Platform {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace Platform {

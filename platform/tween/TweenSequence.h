@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/Ref.h"
+#include "platform/scene/Ref.h"
 #include "platform/tween/TweenHandle.h"
 
 namespace Platform {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 
 namespace Platform {
 

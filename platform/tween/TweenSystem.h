@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/tween/TweenHandle.h"
 #include "platform/tween/TweenRecord.h"
 

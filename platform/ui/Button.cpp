@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 
 namespace Platform {
 

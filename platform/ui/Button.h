@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/ui/UiEvent.h"
 
 namespace Platform {

@@ -1,7 +1,7 @@
 #include "platform/ui/Canvas.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/UiSystem.h"

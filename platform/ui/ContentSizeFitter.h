@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/ui/LayoutSource.h"
 
 namespace Platform {

@@ -1,6 +1,6 @@
 #include "platform/ui/Image.h"
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Sprite.h"

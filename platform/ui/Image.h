@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/math/Color.h"
+#include "platform/scene/Component.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/ui/LayoutSource.h"
 
 namespace Platform {

@@ -1,6 +1,6 @@
 #include "platform/ui/LayoutGroup.h"
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/RectNode.h"
 
 namespace Platform {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace Platform {
 

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "platform/ContentLoader.h"
-#include "platform/Log.h"
+#include "platform/scene/ContentLoader.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/ui/UiSystem.h"
 
 namespace Platform {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/RectNode.h"
 
 namespace Platform {

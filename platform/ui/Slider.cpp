@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Text.h"
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Resources.h"

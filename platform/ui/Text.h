@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/math/Color.h"
+#include "platform/scene/Component.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/ui/LayoutSource.h"
 #include "platform/ui/TextAnchor.h"
 #include "platform/ui/TextLayout.h"

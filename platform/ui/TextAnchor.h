@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/ValueTraits.h"
+#include "platform/reflection/ValueTraits.h"
 
 namespace Platform {
 

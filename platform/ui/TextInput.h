@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/reflection/TypeRegistry.h"
 #include "platform/ui/UiEvent.h"
 
 namespace Platform {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutSource.h"
 #include "platform/ui/RectNode.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ContentLoader.h"
-#include "platform/Log.h"
+#include "platform/scene/ContentLoader.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Ref.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Ref.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Vec2.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/UiTypes.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Camera.h"
+#include "platform/camera/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"

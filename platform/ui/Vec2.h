@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ValueTraits.h"
+#include "platform/reflection/ValueTraits.h"
 
 namespace Platform {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "character/CameraLock.h"
-#include "platform/Engine.h"
-#include "platform/VirtualCamera.h"
+#include "platform/scene/Engine.h"
+#include "platform/camera/VirtualCamera.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "CharacterMovementTestScene.h"
 
 #include "platform/input/InputSystem.h"
-#include "platform/ui/Camera.h"
+#include "platform/camera/Camera.h"
 
 using namespace GlamDash;
 

@@ -18,12 +18,12 @@
 #include "core/Collectible.h"
 #include "core/GameManager.h"
 #include "core/IAnalytics.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
-#include "platform/Vibration.h"
+#include "platform/haptics/Vibration.h"
 #include "platform/render/ParticleEffect.h"
 
 // A tiny level: the heroine with two models (the base one wearing four

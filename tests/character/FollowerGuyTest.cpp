@@ -3,8 +3,8 @@
 #include "character/GuyCollect.h"
 #include "core/BusSystem.h"
 #include "core/Collectible.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/animation/Animator.h"
 
 using GlamDash::CollectibleType;

@@ -3,8 +3,8 @@
 #include "character/CharacterMagnet.h"
 #include "core/BusSystem.h"
 #include "core/Currency.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/physics/Collider.h"
 
 using GlamDash::BusSystem;

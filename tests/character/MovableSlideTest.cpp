@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "character/Movable.h"
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 

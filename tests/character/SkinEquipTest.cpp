@@ -6,8 +6,8 @@
 #include "character/Skin.h"
 #include "character/SkinGuy.h"
 #include "core/BusSystem.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/render/Renderer.h"
 #include "shop/ShopManager.h"
 

@@ -3,7 +3,7 @@
 #include "character/CharacterMovement.h"
 #include "core/BusSystem.h"
 #include "platform/input/InputSystem.h"
-#include "platform/ui/Camera.h"
+#include "platform/camera/Camera.h"
 #include "support/GameFixture.h"
 
 using namespace GlamDash;

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/ExtensionMethods.h"
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 
 using GlamDash::ExtensionMethods;
 

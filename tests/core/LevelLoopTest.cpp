@@ -7,8 +7,8 @@
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelManager.h"
-#include "platform/ContentLoader.h"
-#include "platform/NotificationService.h"
+#include "platform/scene/ContentLoader.h"
+#include "platform/notifications/NotificationService.h"
 #include "support/GameFixture.h"
 
 using namespace GlamDash;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/LoadAsyncScene.h"
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 
 TEST(LoadAsyncSceneTest, ProgressShowsAsAPercentThatFillsAtNinetyPercentLoaded) {
   Platform::Engine engine;

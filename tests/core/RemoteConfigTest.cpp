@@ -7,8 +7,8 @@
 #include "core/BusRecorder.h"
 #include "core/Const.h"
 #include "core/RemoteConfig.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 
 using namespace GlamDash;
 

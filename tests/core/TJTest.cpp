@@ -4,8 +4,8 @@
 
 #include "core/GameManager.h"
 #include "core/TJ.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/publisher/DesktopStatisticsService.h"
 #include "platform/publisher/StatisticsService.h"
 #include "publisher/AdFakes.h"

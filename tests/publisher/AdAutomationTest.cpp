@@ -2,8 +2,8 @@
 
 #include "app/AdAutomation.h"
 #include "core/TJ.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/publisher/AdService.h"
 #include "publisher/AdFakes.h"
 #include "publisher/AdManager.h"

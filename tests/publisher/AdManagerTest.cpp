@@ -2,8 +2,8 @@
 
 #include "core/BusSystem.h"
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/publisher/DesktopStatisticsService.h"
 #include "platform/ui/Text.h"
 #include "publisher/AdFakes.h"

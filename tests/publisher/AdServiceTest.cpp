@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/publisher/AdService.h"
 #include "platform/publisher/AdSettings.h"
 #include "platform/publisher/DesktopAdService.h"

@@ -6,7 +6,7 @@
 #include "core/BusSystem.h"
 #include "core/GameTypeNames.h"
 #include "core/RemoteConfig.h"
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "publisher/AdFakes.h"
 #include "publisher/AdsManager.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/GameRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/publisher/DesktopPublisherBridge.h"
 #include "platform/publisher/PublisherAnswers.h"
 #include "platform/publisher/PublisherBridge.h"

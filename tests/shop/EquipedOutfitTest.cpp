@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/Const.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "shop/ShopManager.h"
 
 using namespace GlamDash;

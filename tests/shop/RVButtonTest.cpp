@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/GameTypeNames.h"
-#include "platform/ContentLoader.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/ContentLoader.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "publisher/AdFakes.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/GameApp.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
 #include "support/TempDir.h"
 
 // The whole game, started as a player starts it, in a fresh data folder.

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+
+#include <string>
+
+#include "platform/scene/Handle.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Sequence.h"
+
+namespace Platform {
+
+class Engine;
+class SceneObject;
+class Node;
+class Collider;
+
+// Base of every behaviour attached to a scene object. The engine drives it
+// through a fixed life cycle: created (once, when its object is first shown),
+// enabled (each time it becomes active), first frame (once, before its first
+// per-frame step), per-frame steps, disabled, destroyed.
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject& Object() const { return *owner; }
+  Node& GetNode() const;
+  Engine& GetEngine() const;
+  const HandleId& Id() const { return id; }
+
+  // The component's own switch, and whether it is live (own switch on and
+  // its object shown).
+  bool IsEnabled() const { return enabled; }
+  void SetEnabled(bool value);
+  bool IsActiveAndEnabled() const { return live; }
+  // Destruction was requested; it takes effect at the end of the frame.
+  bool IsDestroying() const { return destroying; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Timed sequences belong to this component's object: they end, without
+  // their remaining steps, when it is hidden or destroyed.
+  SequenceHandle StartSequence(Sequence sequence);
+  void StopSequence(SequenceHandle handle);
+  void StopAllSequences();
+
+  // The registered type name ("GlamDash.GameManager"), or the C++ name.
+  std::string TypeName() const;
+
+ protected:
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnFirstFrame() {}
+  // A class without a per-frame step is dropped from the frame loop the
+  // first time this default runs; an override never calls it.
+  virtual void OnFrame() { noFrameStep = true; }
+  virtual void OnDestroy() {}
+  // Called when this object's trigger volume starts touching another volume.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+ private:
+  friend class Engine;
+  friend class SceneObject;
+
+  SceneObject* owner = nullptr;
+  HandleId id;
+  bool enabled = true;
+  bool created = false;
+  bool live = false;
+  bool started = false;
+  bool destroying = false;
+  bool awaitingFirstFrame = false;
+  bool noFrameStep = false;
+  std::uint64_t creationIndex = 0;
+};
+
+template <class T>
+Ref<T>::Ref(const T* component)
+    : id(component != nullptr ? dynamic_cast<const Component*>(component)->Id() : HandleId{}) {}
+
+}  // namespace Platform
+
+#include "platform/scene/SceneObject.h"
+
+namespace Platform {
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner->GetComponent<T>();
+}
+
+}  // namespace Platform

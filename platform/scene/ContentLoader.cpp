@@ -1,0 +1,221 @@
+#include "platform/scene/ContentLoader.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scene/Engine.h"
+#include "platform/diagnostics/Log.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr std::string_view kTemplatePrefix = "@template/";
+
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::stringstream stream(path);
+  std::string part;
+  while (std::getline(stream, part, '/')) parts.push_back(part);
+  return parts;
+}
+
+SceneObject* Descend(SceneObject* at, const std::vector<std::string>& parts, std::size_t from) {
+  for (std::size_t i = from; at != nullptr && i < parts.size(); ++i) {
+    SceneObject* next = nullptr;
+    for (Node* child : at->GetNode().Children()) {
+      if (child->Object().Name() == parts[i]) {
+        next = &child->Object();
+        break;
+      }
+    }
+    at = next;
+  }
+  return at;
+}
+
+}  // namespace
+
+ContentLoader::ContentLoader(Engine& engine) : engine(engine) {}
+
+std::filesystem::path ContentLoader::ContentDir() {
+  if (const char* dir = std::getenv("GLAMDASH_CONTENT_DIR"); dir != nullptr && *dir != '\0') return dir;
+  return GLAMDASH_CONTENT_DIR;
+}
+
+bool ContentLoader::ReadJson(const std::filesystem::path& file, Json& out, std::string& error) {
+  std::ifstream stream(file);
+  if (!stream) {
+    error = "cannot read " + file.string();
+    return false;
+  }
+  std::stringstream text;
+  text << stream.rdbuf();
+  out = Json::parse(text.str(), nullptr, false, true);
+  if (out.is_discarded()) {
+    error = "not valid JSON: " + file.string();
+    return false;
+  }
+  return true;
+}
+
+void ContentLoader::Report(const std::string& message) {
+  errors.push_back(message);
+  Log::Error("content: " + message);
+}
+
+bool ContentLoader::LoadScene(const std::filesystem::path& file) {
+  Json scene;
+  std::string error;
+  if (!ReadJson(file, scene, error)) {
+    Report(error);
+    return false;
+  }
+  std::size_t errorsBefore = errors.size();
+  if (scene.contains("templates")) {
+    for (const Json& entry : scene["templates"]) {
+      if (!entry.is_string()) {
+        Report(file.string() + ": a template entry must be a file name");
+        continue;
+      }
+      LoadTemplate(ContentDir() / entry.get<std::string>());
+    }
+  }
+  Build(scene.value("objects", Json::array()), nullptr, file.string());
+  return errors.size() == errorsBefore;
+}
+
+SceneObject* ContentLoader::LoadTemplate(const std::filesystem::path& file) {
+  Json description;
+  std::string error;
+  if (!ReadJson(file, description, error)) {
+    Report(error);
+    return nullptr;
+  }
+  std::string name = description.value("name", file.stem().string());
+  if (SceneObject* existing = engine.FindTemplate(name)) return existing;
+  SceneObject* root = BuildObject(description, nullptr, true, file.string());
+  if (root != nullptr) ApplyFields({root});
+  return root;
+}
+
+bool ContentLoader::Build(const Json& objects, SceneObject* parent, const std::string& source) {
+  if (!objects.is_array()) {
+    Report(source + ": \"objects\" must be a list");
+    return false;
+  }
+  std::size_t errorsBefore = errors.size();
+  Engine::BuildScope scope(engine);
+  std::vector<SceneObject*> roots;
+  for (const Json& description : objects) {
+    if (SceneObject* built = BuildObject(description, parent, false, source)) roots.push_back(built);
+  }
+  ApplyFields(roots);
+  return errors.size() == errorsBefore;
+}
+
+SceneObject* ContentLoader::BuildObject(const Json& description, SceneObject* parent, bool asTemplate,
+                                        const std::string& source) {
+  if (!description.is_object() || !description.contains("name") || !description["name"].is_string()) {
+    Report(source + ": an object needs a \"name\"");
+    return nullptr;
+  }
+  std::string name = description["name"].get<std::string>();
+  SceneObject* object = asTemplate ? engine.CreateTemplate(name)
+                                   : engine.CreateObject(name, parent != nullptr ? &parent->GetNode() : nullptr);
+  std::string where = source + ": " + object->Path();
+  if (description.contains("tag") && description["tag"].is_string()) object->SetTag(description["tag"]);
+  if (description.contains("layer") && description["layer"].is_number_integer()) object->SetLayer(description["layer"]);
+  ApplyPlacement(*object, description, where);
+  if (description.contains("components")) AddComponents(*object, description["components"], where);
+  if (description.contains("children")) {
+    for (const Json& child : description["children"]) BuildObject(child, object, false, source);
+  }
+  // Hidden last, so building children never toggles life-cycle calls.
+  if (description.contains("active") && description["active"].is_boolean()) object->SetActive(description["active"]);
+  return object;
+}
+
+void ContentLoader::ApplyPlacement(SceneObject& object, const Json& description, const std::string& where) {
+  ValueContext context{&engine, {}};
+  Node& node = object.GetNode();
+  auto read = [&](const char* key, auto& target) {
+    if (!description.contains(key)) return;
+    using V = std::remove_cvref_t<decltype(target)>;
+    if (auto error = ValueTraits<V>::FromJson(description[key], target, context); !error.empty()) {
+      Report(where + ": " + key + ": " + error);
+    }
+  };
+  read("position", node.localPosition);
+  read("rotation", node.localRotation);
+  read("scale", node.localScale);
+}
+
+void ContentLoader::AddComponents(SceneObject& object, const Json& components, const std::string& where) {
+  if (!components.is_array()) {
+    Report(where + ": \"components\" must be a list");
+    return;
+  }
+  for (const Json& entry : components) {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+      Report(where + ": a component needs a \"type\"");
+      continue;
+    }
+    std::string type = entry["type"].get<std::string>();
+    const ClassInfo* info = engine.Types().Find(type);
+    if (info == nullptr || !info->create) {
+      Report(where + ": unknown component type \"" + type + "\"");
+      continue;
+    }
+    std::unique_ptr<Component> made = info->create();
+    if (entry.contains("enabled") && entry["enabled"].is_boolean() && !entry["enabled"].get<bool>()) {
+      made->SetEnabled(false);  // not attached yet: only the flag changes
+    }
+    Component* added = object.AttachComponent(std::move(made));
+    if (entry.contains("fields")) pending.push_back({added->Id(), entry["fields"], where + " " + type});
+  }
+}
+
+SceneObject* ContentLoader::ResolvePath(const std::string& path, const std::vector<SceneObject*>& roots) const {
+  if (path.rfind(kTemplatePrefix, 0) == 0) {
+    std::vector<std::string> parts = SplitPath(path.substr(kTemplatePrefix.size()));
+    if (parts.empty()) return nullptr;
+    return Descend(engine.FindTemplate(parts[0]), parts, 1);
+  }
+  std::vector<std::string> parts = SplitPath(path);
+  if (parts.empty()) return nullptr;
+  for (SceneObject* root : roots) {
+    if (root->Name() != parts[0]) continue;
+    if (SceneObject* found = Descend(root, parts, 1)) return found;
+  }
+  return engine.FindByPath(path);
+}
+
+void ContentLoader::ApplyFields(const std::vector<SceneObject*>& roots) {
+  ValueContext context{&engine, [this, &roots](const std::string& path) { return ResolvePath(path, roots); }};
+  std::vector<PendingFields> work;
+  work.swap(pending);
+  for (const PendingFields& entry : work) {
+    Component* component = engine.ResolveComponent(entry.component);
+    if (component == nullptr) continue;
+    const ClassInfo* info = engine.Types().ClassOf(*component);
+    if (!entry.fields.is_object()) {
+      Report(entry.where + ": \"fields\" must be an object");
+      continue;
+    }
+    for (const auto& [name, value] : entry.fields.items()) {
+      const FieldInfo* field = info->FindField(name);
+      if (field == nullptr || !field->set) {
+        Report(entry.where + ": no settable field \"" + name + "\"");
+        continue;
+      }
+      if (auto error = field->set(info->cast(component), value, context); !error.empty()) {
+        Report(entry.where + "." + name + ": " + error);
+      }
+    }
+  }
+}
+
+}  // namespace Platform
+

@@ -1,0 +1,331 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/AsyncOperation.h"
+#include "platform/scene/Component.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/math/Random.h"
+#include "platform/scene/ScratchPool.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Sequence.h"
+#include "platform/scene/Time.h"
+#include "platform/reflection/TypeRegistry.h"
+
+namespace Platform {
+
+class NotificationService;
+
+struct Scene {
+  int id = 0;
+  std::string name;
+  std::vector<Node*> roots;
+};
+
+// Work that runs at a fixed point of every frame (physics, tweens, ...).
+class FrameSystem {
+ public:
+  enum class Phase { BeforeFrame, AfterFrame };
+  virtual ~FrameSystem() = default;
+  virtual Phase StepPhase() const = 0;
+  virtual void Step(Engine& engine) = 0;
+};
+
+struct EngineOptions {
+  std::filesystem::path dataDir;       // empty: no preference store file, no log file
+  std::uint64_t seed = 0;
+  bool deterministic = false;          // the wall clock follows the unscaled clock
+  std::function<void(TypeRegistry&)> registerTypes;
+};
+
+// The running engine: owns scenes, objects, the frame loop and the services
+// the game reaches through it. One is current at a time (Engine::Current).
+class Engine {
+ public:
+  using SceneComposer = std::function<void(Engine&)>;
+
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+  // Tells engines of one process apart.
+  std::uint32_t Serial() const { return serial; }
+
+  // Objects. New objects go to the scene being built or the active scene.
+  SceneObject* CreateObject(std::string name, Node* parent = nullptr);
+  // Destruction takes effect at the end of the frame.
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+  // Clones a hierarchy with every registered field; references that point
+  // inside the original point into the clone.
+  SceneObject* Clone(const SceneObject& original, Node* parent = nullptr, bool keepWorld = true);
+  void MarkSurvivesSceneChange(SceneObject* object);
+  // Template store: objects kept out of every scene, for cloning.
+  SceneObject* CreateTemplate(std::string name);
+  SceneObject* FindTemplate(const std::string& name) const;
+
+  SceneObject* ResolveObject(const HandleId& id) const;
+  Component* ResolveComponent(const HandleId& id) const;
+
+  // Lookups over the loaded scenes (and survivors), in scene order.
+  template <class T>
+  T* FindFirst(bool includeHidden = false) const;
+  // The first T in scene order that `accept` takes; walks in place.
+  template <class T, class Accept>
+  T* FindFirstWhere(Accept accept, bool includeHidden = false) const;
+  template <class T>
+  std::vector<T*> FindAll(bool includeHidden = false) const;
+  void ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeHidden = true) const;
+  std::vector<SceneObject*> RootObjects() const;
+  SceneObject* FindByPath(const std::string& path) const;
+
+  // Scenes.
+  void RegisterScene(const std::string& name, SceneComposer composer);
+  bool HasScene(const std::string& name) const;
+  // Replaces the loaded scenes (survivors stay) at the end of the frame; the
+  // first scene of an engine comes at once.
+  bool LoadScene(const std::string& name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  std::vector<std::string> LoadedSceneNames() const;
+  std::vector<Node*>* RootNodesOf(const SceneObject& object);
+  Scene* SceneById(int id) const;
+
+  // Frames.
+  void Step(float dt);
+  // Moves on whenever an object changes parent or a component comes or goes,
+  // so systems can keep what they derive from the hierarchy.
+  std::uint64_t HierarchyVersion() const { return hierarchyVersion; }
+  void Advance(int frames, float dt);
+  const Time& GetTime() const { return time; }
+  void SetTimeScale(float scale);
+  void AddSystem(std::unique_ptr<FrameSystem> system);
+  template <class T>
+  T* GetSystem() const;
+  // The system of type T, made (with args) and added on first use.
+  template <class T, class... Args>
+  T& SystemOf(Args&&... args);
+
+  // Sequences.
+  SequenceHandle StartSequence(Component& owner, Sequence sequence);
+  void StopSequence(SequenceHandle handle);
+  bool IsSequenceRunning(SequenceHandle handle) const;
+  void StopSequencesOf(const Component& owner);
+  // Called by the awaitables.
+  void SetWait(std::coroutine_handle<Sequence::promise_type> handle, SequenceWait wait) const;
+
+  // Services.
+  Random& GetRandom() { return random; }
+  PreferenceStore& Prefs() { return prefs; }
+  TypeRegistry& Types() { return types; }
+  const TypeRegistry& Types() const { return types; }
+  NotificationService& Notifications() { return *notifications; }
+  void SetNotificationService(std::unique_ptr<NotificationService> service);
+  const std::filesystem::path& DataDir() const { return options.dataDir; }
+  // Wall clock; in deterministic runs it starts at a fixed moment and
+  // follows the unscaled clock.
+  std::chrono::system_clock::time_point Now() const;
+  bool IsDeterministic() const { return options.deterministic; }
+  bool IsInEndOfFrame() const { return inEndOfFrame; }
+
+  // The scene's sky material, by name (rendering is data only).
+  const std::string& Skybox() const { return skybox; }
+  void SetSkybox(std::string material) { skybox = std::move(material); }
+
+  // Shuts every scene down in order (disable, destroy) and flushes the store.
+  void Shutdown();
+  // As a killed process: no life-cycle calls, unflushed preferences lost.
+  void Kill();
+  bool IsShutDown() const { return shutDown; }
+
+  // Holds life-cycle calls back while a hierarchy is built, so every field
+  // is set before anything is created; then creates all, then enables all.
+  class BuildScope {
+   public:
+    explicit BuildScope(Engine& engine) : engine(engine) { ++engine.batchDepth; }
+    ~BuildScope() {
+      if (--engine.batchDepth == 0) engine.FlushBatch();
+    }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    Engine& engine;
+  };
+
+  // Life-cycle hooks used by objects and components.
+  void Reparent(SceneObject& object, Node* newParent);
+  void OnActiveChanged(SceneObject& object, bool wasActiveInHierarchy);
+  void OnComponentEnabledChanged(Component& component);
+  void OnComponentAdded(Component& component);
+  bool IsTemplateScene(int sceneId) const { return sceneId == kTemplateScene; }
+
+ private:
+  static constexpr int kTemplateScene = -1;
+  static constexpr int kSurvivorScene = -2;
+
+  struct Slot {
+    std::unique_ptr<SceneObject> object;
+    Component* component = nullptr;
+    std::uint32_t generation = 1;
+  };
+  struct RunningSequence {
+    std::uint64_t id = 0;
+    std::coroutine_handle<Sequence::promise_type> handle;
+    HandleId owner;
+    HandleId ownerObject;
+    bool executing = false;
+    bool cancelled = false;
+  };
+
+  HandleId AllocateSlot();
+  void FreeSlot(const HandleId& id);
+  Scene& SceneForNewObjects();
+  Scene& SurvivorScene();
+  // Calls visit(root object) for the roots of the scenes lookups see, in
+  // order, until it answers true.
+  template <class Visit>
+  bool VisitLookupRoots(Visit visit) const;
+  void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
+
+  void CreateAndEnable(const std::vector<HandleId>& components);
+  std::vector<HandleId> InSceneOrder(const std::vector<HandleId>& components) const;
+  void FlushBatch();
+  void CancelSequence(RunningSequence& running);
+  void Notify(Component& component, bool wantLive);
+  bool ShouldBeLive(const Component& component) const;
+  void RunFirstFrames();
+  void RunFrames();
+  void CompactFrameOrder();
+  void RunSystems(FrameSystem::Phase phase);
+  void ResumeSequences(bool endOfFrame);
+  void ResumeOne(RunningSequence& running);
+  void PurgeFinishedSequences();
+  void StopSequencesOfObject(const SceneObject& object);
+  void StepAsyncLoads();
+  void ProcessDestroyQueue();
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& component);
+  void RemoveObject(SceneObject& object);
+  void ActivatePendingScene();
+  void ComposeScene(const std::string& name);
+  void UnloadScenes();
+  void DropEverything();
+
+  EngineOptions options;
+  std::uint32_t serial;
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  // The frame loop sees components in creation order: those waiting for
+  // their first frame (a heap on creationIndex) and those started with a
+  // per-frame step, so a frame never walks templates or idle components.
+  struct OrderedId {
+    std::uint64_t creationIndex = 0;
+    HandleId id;
+  };
+  static bool LaterCreated(const OrderedId& a, const OrderedId& b) { return a.creationIndex > b.creationIndex; }
+  std::vector<OrderedId> firstFrameQueue;
+  std::vector<OrderedId> firstFrameDeferred;
+  std::vector<OrderedId> frameOrder;
+  bool frameOrderDirty = false;
+  ScratchPool<SceneObject*> objectScratch;
+  ScratchPool<HandleId> idScratch;
+  std::uint64_t hierarchyVersion = 1;
+  std::uint64_t nextCreationIndex = 1;
+  std::map<int, Scene> scenes;
+  int nextSceneId = 1;
+  int buildingScene = 0;
+  int activeScene = 0;
+  int batchDepth = 0;
+  std::vector<HandleId> batchComponents;
+  std::vector<HandleId> destroyQueue;
+  std::vector<HandleId> componentDestroyQueue;
+  std::vector<std::unique_ptr<RunningSequence>> sequences;
+  std::vector<std::unique_ptr<RunningSequence>> spareSequences;
+  std::uint64_t nextSequenceId = 1;
+  std::int64_t resumingFrame = -1;
+  bool inEndOfFrame = false;
+  bool inFrame = false;
+  std::map<std::string, SceneComposer> composers;
+  std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
+  std::string pendingScene;
+  std::vector<std::unique_ptr<FrameSystem>> systems;
+  Time time;
+  Random random;
+  PreferenceStore prefs;
+  TypeRegistry types;
+  std::unique_ptr<NotificationService> notifications;
+  std::string skybox;
+  bool shutDown = false;
+
+  friend class SceneObject;
+};
+
+template <class Visit>
+bool Engine::VisitLookupRoots(Visit visit) const {
+  // Walks the scenes in place: lookups happen every frame and must not allocate.
+  auto scene = [&](const Scene& each) {
+    for (Node* root : each.roots) {
+      if (visit(root->Object())) return true;
+    }
+    return false;
+  };
+  for (const auto& [id, each] : scenes) {
+    if (id > 0 && scene(each)) return true;
+  }
+  return scene(scenes.at(kSurvivorScene));
+}
+
+template <class T>
+T* Engine::FindFirst(bool includeHidden) const {
+  return FindFirstWhere<T>([](const T&) { return true; }, includeHidden);
+}
+
+template <class T, class Accept>
+T* Engine::FindFirstWhere(Accept accept, bool includeHidden) const {
+  T* found = nullptr;
+  VisitLookupRoots([&](const SceneObject& root) {
+    found = root.FindInSubtree<T>(accept, includeHidden);
+    return found != nullptr;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> Engine::FindAll(bool includeHidden) const {
+  std::vector<T*> found;
+  VisitLookupRoots([&](const SceneObject& root) {
+    root.CollectInSubtree(found, includeHidden);
+    return false;
+  });
+  return found;
+}
+
+template <class T, class... Args>
+T& Engine::SystemOf(Args&&... args) {
+  if (T* existing = GetSystem<T>()) return *existing;
+  auto made = std::make_unique<T>(std::forward<Args>(args)...);
+  T& system = *made;
+  AddSystem(std::move(made));
+  return system;
+}
+
+template <class T>
+T* Engine::GetSystem() const {
+  for (const auto& system : systems) {
+    if (auto* typed = dynamic_cast<T*>(system.get())) return typed;
+  }
+  return nullptr;
+}
+
+}  // namespace Platform
