@@ -6,6 +6,7 @@
 #include "core/BusSystem.h"
 #include "core/GameRegistry.h"
 #include "platform/publisher/DesktopPublisherBridge.h"
+#include "screens/HintPanel.h"
 
 namespace GlamDash {
 
@@ -16,6 +17,10 @@ std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options) {
   engineOptions.deterministic = options.deterministic;
   engineOptions.registerTypes = RegisterGameTypes;
   auto engine = std::make_unique<Platform::Engine>(std::move(engineOptions));
+  // The player is told once, not every flush, that progress stays unsaved.
+  engine->Prefs().SetCannotSaveListener([] {
+    if (HintPanel* hints = HintPanel::Instance()) hints->Show(kCannotSaveHint);
+  });
   auto answers = options.publisherAnswers ? options.publisherAnswers : Platform::PublisherAnswers::Load(options.dataDir);
   Platform::PublisherBridge::Install(*engine, std::make_unique<Platform::DesktopPublisherBridge>(answers));
   RegisterGameScenes(*engine);

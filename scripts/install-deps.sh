@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsigc++-3.0-dev libboost-dev
   libstb-dev fonts-wqy-microhei
+  clang libclang-rt-14-dev
 )
 
 missing=()
