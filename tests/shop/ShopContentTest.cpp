@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "publisher/SpecialOffers.h"
 #include "shop/IAPManager.h"
 #include "shop/RVButton.h"
 #include "shop/ShopItem.h"
@@ -93,6 +94,7 @@ TEST_F(ShopContentTest, TheCatalogueHoldsWhatTheShopReliesOn) {
   }
 
   EXPECT_NE(engine->FindFirst<GlamDash::IAPManager>(true), nullptr) << "bundles 1 and 2 buy no ads through it";
+  EXPECT_TRUE(Shop().spcialOffers) << "where a paid offer's tap leads";
   Platform::SceneObject* tutorial = engine->FindFirst<GlamDash::GameManager>(true)->shopTutorial.Get();
   ASSERT_NE(tutorial, nullptr);
   EXPECT_NE(tutorial->GetNode().Child(1), nullptr) << "the tutorial's pointer is its second child";
