@@ -447,8 +447,8 @@ void ShopManager::TapRandomUnlock(CollectibleType type) {
   // Everything may have been granted another way while the tab stayed open:
   // then there is nothing to sell, and nothing is charged.
   if (LockedIds(type).empty()) {
-    Platform::Log::Warning(std::string("ShopManager: random unlock refused, no ") + std::string(Platform::EnumName(type)) +
-                           " is locked any more");
+    Platform::Log::Warning(std::string("ShopManager: random unlock refused, no ") +
+                           std::string(Platform::EnumName(type)) + " is locked any more");
     Show(unlockRandomButton, false);
     return;
   }
@@ -514,8 +514,8 @@ Platform::Ref<ShopItem> ShopManager::GetShopItem(CollectibleType type) const {
 
 void ShopManager::BuyIAPBundle(int index) {
   static constexpr CollectibleType kPieces[kBundlePieceCount] = {CollectibleType::Hair, CollectibleType::Dress,
-                                                                  CollectibleType::Legs, CollectibleType::Shoes,
-                                                                  CollectibleType::Accessory};
+                                                                 CollectibleType::Legs, CollectibleType::Shoes,
+                                                                 CollectibleType::Accessory};
   int pieceId = 0;
   switch (index) {
     case 0:
@@ -548,7 +548,8 @@ void ShopManager::RemoveIAPItems() {
     ShopItem* item = ref.Get();
     if (item == nullptr || item->data.CostType() != CurrencyType::IAP || !item->isUnlocked()) continue;
     auto slot = static_cast<std::size_t>(item->data.ItemType());
-    if (slot < currentEquipedItems.size() && currentEquipedItems[slot] == item->data.ID()) currentEquipedItems[slot] = 0;
+    if (slot < currentEquipedItems.size() && currentEquipedItems[slot] == item->data.ID())
+      currentEquipedItems[slot] = 0;
     item->RestorePurchase();
   }
   SerializeEquiped();
@@ -566,7 +567,8 @@ void ShopManager::RequestAdChest() {
       "dj_tavo",
       [](bool success) {
         if (!success) return;
-        if (AdsManager* dispatcher = AdsManager::Instance()) dispatcher->ShowRewardedVideo(RewardedVideoPlacement::Chest);
+        if (AdsManager* dispatcher = AdsManager::Instance())
+          dispatcher->ShowRewardedVideo(RewardedVideoPlacement::Chest);
       },
       &Object());
 }
@@ -576,7 +578,8 @@ void ShopManager::RequestAdReward() {
       "gift_tavo",
       [](bool success) {
         if (!success) return;
-        if (AdsManager* dispatcher = AdsManager::Instance()) dispatcher->ShowRewardedVideo(RewardedVideoPlacement::Shop);
+        if (AdsManager* dispatcher = AdsManager::Instance())
+          dispatcher->ShowRewardedVideo(RewardedVideoPlacement::Shop);
       },
       &Object());
 }

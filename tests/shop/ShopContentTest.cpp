@@ -12,8 +12,8 @@
 #include "core/BusSystem.h"
 #include "core/CurrencyManager.h"
 #include "core/GameManager.h"
-#include "platform/animation/Animator.h"
 #include "core/GameTypeNames.h"
+#include "platform/animation/Animator.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -30,9 +30,9 @@ using GlamDash::ShopItem;
 
 namespace {
 
-constexpr CollectibleType kOutfitTypes[] = {CollectibleType::Hair,      CollectibleType::Dress, CollectibleType::Shoes,
-                                            CollectibleType::Legs,      CollectibleType::Accessory,
-                                            CollectibleType::SkinColor, CollectibleType::Eyes};
+constexpr CollectibleType kOutfitTypes[] = {
+    CollectibleType::Hair,      CollectibleType::Dress,     CollectibleType::Shoes, CollectibleType::Legs,
+    CollectibleType::Accessory, CollectibleType::SkinColor, CollectibleType::Eyes};
 
 struct ShopContentTest : GameFixture {
   GlamDash::ShopManager& Shop() const { return *engine->FindFirst<GlamDash::ShopManager>(true); }
