@@ -5,7 +5,7 @@
 #include "content/GameScenes.h"
 #include "core/BusSystem.h"
 #include "core/GameRegistry.h"
-#include "platform/publisher/DesktopPublisherBridge.h"
+#include "backends/desktop/DesktopPublisherBridge.h"
 
 namespace GlamDash {
 
