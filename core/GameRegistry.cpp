@@ -21,6 +21,7 @@
 #include "publisher/IsAdVideoImage.h"
 #include "publisher/IsAdVidieoManager.h"
 #include "publisher/UIManager.h"
+#include "screens/ScreenTypes.h"
 #include "shop/ShopManager.h"
 
 namespace GlamDash {
@@ -103,6 +104,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry) {
   RegisterHintAndAdTypes(registry);
   RegisterCharacterTypes(registry);
   RegisterFollowerAndSkinTypes(registry);
+  RegisterScreenTypes(registry);
 }
 
 }  // namespace GlamDash
