@@ -32,7 +32,8 @@ std::optional<Platform::Json> Call(const std::string& type, const std::string& o
   const Platform::ClassInfo* info = engine->Types().Find(type);
   const Platform::OpInfo* operation = info != nullptr ? info->FindOp(op) : nullptr;
   if (operation == nullptr) {
-    Platform::Log::Warning(doing + " is not in this build: skipped");
+    // A piece of the game not built in yet: said once a call, not a fault.
+    Platform::Log::Info(doing + " is not in this build: skipped");
     return std::nullopt;
   }
   void* self = nullptr;
