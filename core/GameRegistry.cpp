@@ -23,6 +23,7 @@
 #include "publisher/UIManager.h"
 #include "screens/ScreenTypes.h"
 #include "shop/ShopManager.h"
+#include "shop/ShopTypes.h"
 
 namespace GlamDash {
 
@@ -98,6 +99,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<Collectible>("GlamDash.Collectible");
   registry.RegisterComponent<Coin>("GlamDash.Coin");
   registry.RegisterComponent<ShopManager>("GlamDash.ShopManager");
+  RegisterShopTypes(registry);
   RegisterPublisherSwitches(registry);
   registry.RegisterComponent<IsAdVidieoManager>("IsAdVidieoManager");
   registry.RegisterComponent<IsAdVideoImage>("IsAdVideoImage");
