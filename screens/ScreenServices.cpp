@@ -4,7 +4,7 @@
 
 #include "core/GameTypeNames.h"
 #include "platform/diagnostics/Log.h"
-#include "platform/publisher/DesktopPublisherBridge.h"
+#include "platform/publisher/ShellServices.h"
 #include "platform/scene/Engine.h"
 
 namespace GlamDash::ScreenServices {
@@ -87,12 +87,11 @@ bool HasShopItem(CollectibleType type) {
 
 bool MoreGamesWanted() {
   Platform::Engine* engine = Platform::Engine::Current();
-  if (engine == nullptr) return false;
-  auto* desktop = dynamic_cast<Platform::DesktopPublisherBridge*>(&Platform::PublisherBridge::Of(*engine));
-  if (desktop == nullptr) return false;
-  return desktop->Answers().Flag("moreGames").value_or(false);
+  return engine != nullptr && Platform::ShellServices::Of(*engine).WantsMoreGames();
 }
 
-void OpenMoreGames() { Platform::Log::Info("more games page asked for"); }
+void OpenMoreGames() {
+  if (Platform::Engine* engine = Platform::Engine::Current()) Platform::ShellServices::Of(*engine).OpenMoreGames();
+}
 
 }  // namespace GlamDash::ScreenServices
