@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,14 @@ class ScreenFixture : public GameFixture {
     for (const auto& entry : std::filesystem::directory_iterator(data.Path())) std::filesystem::remove_all(entry.path());
     StartInGame();
   }
-  // A game that was left with these saved values, started again.
-  void StartWithSaved(const std::vector<std::pair<std::string, int>>& saved) {
+  // A game that was left with these saved values, started again, with the
+  // publisher's settings file of the data folder (answers, ad scripts).
+  void StartWithSaved(const std::vector<std::pair<std::string, int>>& saved,
+                      const Platform::Json& publisher = Platform::Json::object()) {
     StartFresh();
     for (const auto& [key, value] : saved) engine->Prefs().SetInt(key, value);
     engine->Prefs().Save();
+    std::ofstream(data.Path() / Platform::PublisherAnswers::kSettingsFile) << publisher.dump();
     Restart();
   }
 };
