@@ -252,6 +252,7 @@ class ShopScene : public ::testing::Test {
         {"unlockRandomButtonText", Ref("Shop/RandomUnlock/Price", "Text")},
         {"unlockRandomButtonImage", Ref("Shop/RandomUnlock/Icon", "Image")},
         {"spcialOffers", Ref("Offers", "QXTOOL.SpecialOffers")},
+        {"chestData", Ref("Chest", "ChestDataSO")},
         {"shopCharacter", Ref("Preview")},
         {"shopCharactersSkins", bodies}};
     return Platform::Json::array({
@@ -271,6 +272,8 @@ class ShopScene : public ::testing::Test {
         {{"name", "NoAds"}},
         {{"name", "Badges"},
          {"children", {{{"name", "New"}, {"active", false}}, {{"name", "Affordable"}, {"active", false}}}}},
+        {{"name", "Chest"},
+         {"components", {{{"type", "ChestDataSO"}, {"fields", {{"cashSprite", "cash"}, {"diamondSprite", "diamond"}}}}}}},
         {{"name", "Offers"}, {"active", false}, {"components", {{{"type", "QXTOOL.SpecialOffers"}}}}},
         {{"name", "Preview"}, {"active", false}, {"children", bodyObjects}},
         {{"name", "Shop"},
