@@ -8,9 +8,9 @@
 
 #include "core/CurrencyManager.h"
 #include "core/GameManager.h"
-#include "platform/publisher/DesktopAdService.h"
-#include "platform/publisher/DesktopPublisherBridge.h"
-#include "platform/publisher/DesktopStatisticsService.h"
+#include "backends/desktop/DesktopAdService.h"
+#include "backends/desktop/DesktopPublisherBridge.h"
+#include "backends/desktop/DesktopStatisticsService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "screens/UIManager.h"
