@@ -5,7 +5,8 @@
 #include "content/GameScenes.h"
 #include "core/BusSystem.h"
 #include "core/GameRegistry.h"
-#include "platform/publisher/DesktopPublisherBridge.h"
+#include "backends/desktop/DesktopPublisherBridge.h"
+#include "backends/desktop/DesktopShellServices.h"
 #include "screens/HintPanel.h"
 
 namespace GlamDash {
@@ -23,9 +24,15 @@ std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options) {
   });
   auto answers = options.publisherAnswers ? options.publisherAnswers : Platform::PublisherAnswers::Load(options.dataDir);
   Platform::PublisherBridge::Install(*engine, std::make_unique<Platform::DesktopPublisherBridge>(answers));
+  Platform::ShellServices::Install(*engine, std::make_unique<Platform::DesktopShellServices>(answers));
   RegisterGameScenes(*engine);
   engine->LoadScene(kLoadingScene);
   return engine;
+}
+
+bool GameAskedToQuit(Platform::Engine& engine) {
+  auto* services = dynamic_cast<Platform::DesktopShellServices*>(&Platform::ShellServices::Of(engine));
+  return services != nullptr && services->QuitRequested();
 }
 
 void ResetProcessState() { BusSystem::ClearAll(); }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/scene/Engine.h"
-#include "platform/publisher/PublisherAnswers.h"
+#include "backends/desktop/PublisherAnswers.h"
 
 namespace GlamDash {
 
@@ -24,6 +24,9 @@ struct GameOptions {
 // Builds an engine with every game type and scene registered and the loading
 // scene open, as a player's start of the application.
 std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options);
+
+// Whether the game asked the publisher SDK to quit (the exit panel).
+bool GameAskedToQuit(Platform::Engine& engine);
 
 // Clears what outlives an engine (the event bus lists), after it is gone.
 void ResetProcessState();

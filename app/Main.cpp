@@ -16,6 +16,7 @@
 #include "app/AutomationWiring.h"
 #include "app/GameApp.h"
 #include "platform/automation/AutomationServer.h"
+#include "platform/diagnostics/Log.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ int RunAutomation(const CommandLine& line) {
   std::signal(SIGPIPE, SIG_IGN);
   std::uint64_t seed = SeedFor(line);
   GlamDash::GameOptions options = OptionsFor(line, seed);
+  // Before the answers are read, so their complaints reach the log file too.
+  Platform::Log::OpenFile(options.dataDir / "glamdash.log");
   options.publisherAnswers = Platform::PublisherAnswers::Load(options.dataDir);
   GlamDash::AutomationWiring wiring(options.publisherAnswers);
   Platform::Automation::AutomationServer server({seed, "headless"}, [options] { return GlamDash::StartGame(options); },
@@ -123,7 +126,7 @@ int RunPlay(const CommandLine& line) {
   {
     std::unique_ptr<Platform::Engine> engine = GlamDash::StartGame(options);
     ReportPlay(0, *engine, scenes, wiring);
-    for (int i = 0; i < line.frames.value_or(kDefaultFrames); ++i) {
+    for (int i = 0; i < line.frames.value_or(kDefaultFrames) && !GlamDash::GameAskedToQuit(*engine); ++i) {
       engine->Step(kFrameTime);
       ReportPlay(engine->GetTime().frameCount, *engine, scenes, wiring);
     }

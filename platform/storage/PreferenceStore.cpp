@@ -97,7 +97,10 @@ bool PreferenceStore::Replace(const fs::path& path, const std::string& problem) 
 
 void PreferenceStore::Close() {
   if (database != nullptr) {
+    // An orderly close commits what an open batch still holds.
+    const int held = std::exchange(batchDepth, 0);
     Save();
+    batchDepth = held;
     database->Close();
   }
   Abandon();
@@ -167,6 +170,10 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
+  if (batchDepth > 0) {
+    saveHeld = true;
+    return false;
+  }
   if (database == nullptr) return file.empty();
   if (!HasPending()) return !cannotSave;
   // On failure everything stays pending for the next flush.
@@ -188,6 +195,14 @@ bool PreferenceStore::Sync() {
   if (database->Sync()) return true;
   Log::Warning("cannot checkpoint " + file.string() + ": " + database->LastError());
   return false;
+}
+
+PreferenceStore::Batch::Batch(PreferenceStore& store) : store(store) { ++store.batchDepth; }
+
+PreferenceStore::Batch::~Batch() {
+  if (--store.batchDepth > 0 || !store.saveHeld) return;
+  store.saveHeld = false;
+  store.Save();
 }
 
 bool PreferenceStore::IsPersistent() const { return database != nullptr; }

@@ -82,6 +82,21 @@ class PreferenceStore {
   // Called once each time saving starts to fail (at once if it already has).
   void SetCannotSaveListener(std::function<void()> listener);
 
+  // Holds every Save() made while it lives and commits them once when the
+  // outermost batch ends, so writes that belong together (a price and what
+  // it bought) reach the disk together or not at all. A held Save() answers
+  // false: nothing of it is on disk yet.
+  class Batch {
+   public:
+    explicit Batch(PreferenceStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    PreferenceStore& store;
+  };
+
  private:
   void Set(const std::string& key, PrefValue value);
   bool OpenInMemory(const std::string& why);
@@ -97,6 +112,8 @@ class PreferenceStore {
   std::unique_ptr<PreferenceDatabase> database;
   DataFolderLock lock;
   std::function<void()> cannotSaveListener;
+  int batchDepth = 0;
+  bool saveHeld = false;
 };
 
 }  // namespace Platform

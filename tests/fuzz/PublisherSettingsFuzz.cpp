@@ -1,8 +1,8 @@
 // publisher.json as any bytes: the publisher answers and the ad settings both
 // read it at every start.
 #include "FuzzSupport.h"
-#include "platform/publisher/AdSettings.h"
-#include "platform/publisher/PublisherAnswers.h"
+#include "backends/desktop/AdSettings.h"
+#include "backends/desktop/PublisherAnswers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path folder = GlamDashFuzz::Scratch() / "publisher";
