@@ -56,6 +56,11 @@ void ShopManager::AppendSaved(const std::string& saved) {
                              std::to_string(currentEquipedItems.size()) + " is \"" + std::string(piece) +
                              "\", not a whole number; read as 0");
       id = 0;
+    } else if (id < 0) {
+      Platform::Log::Warning("ShopManager: \"" + Const::SHOPEQUIPED_PREF + "\" entry " +
+                             std::to_string(currentEquipedItems.size()) + " is " + std::string(piece) +
+                             ", which names no item; read as 0");
+      id = 0;
     }
     currentEquipedItems.push_back(id);
     if (cut == std::string_view::npos) return;

@@ -37,7 +37,7 @@ TEST_F(CurrencyManagerTest, FreshInstallationStoresCashAndDiamondsButNotKeys) {
   EXPECT_EQ(Prefs().GetInt(Const::CURRENTCASH_PREF), 0);
   EXPECT_EQ(Prefs().GetInt(Const::CURRENTDIAMONDS_PREF), 100);
   EXPECT_FALSE(Prefs().HasKey(Const::CURRENTKEYS_PREF));
-  EXPECT_GE(bus.Count("OnUpdateCoins"), 3) << "one per starting balance, one when the wallet is ready";
+  EXPECT_EQ(bus.Count("OnUpdateCoins"), 3) << "one per starting balance, one when the wallet is ready";
 
   BusSystem::CallUpdateCurrency(CurrencyType::Key, 1);
   EXPECT_EQ(Wallet().keys, 1);
