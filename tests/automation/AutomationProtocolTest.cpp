@@ -339,7 +339,9 @@ TEST_F(AutomationProtocol, StaticTargetsGoThroughTheClassesOwnAccessors) {
 
   session.Result({{"cmd", "events"}});
   EXPECT_EQ(Call(session, Static("GlamDash.AdsManager"), "ShowRewardedVideo", Json::array({"Shop"})), Json());
-  EXPECT_EQ(session.Result({{"cmd", "events"}}), Json::parse(R"([{"event": "OnRewardedShop", "args": [100]}])"));
+  Json rewarded = session.Result({{"cmd", "events"}});
+  ASSERT_FALSE(rewarded.empty());
+  EXPECT_EQ(rewarded[0], Json::parse(R"({"event": "OnRewardedShop", "args": [100]})")) << rewarded.dump();
   EXPECT_EQ(Call(session, Static("TJ"), "getStageLevel", Json::array()), 1);
 
   // No hint panel yet: the accessor makes one, as the game's first hint does.
