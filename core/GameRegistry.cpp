@@ -22,11 +22,13 @@
 #include "platform/diagnostics/Log.h"
 #include "publisher/AdManager.h"
 #include "publisher/AdsManager.h"
-#include "screens/HintPanel.h"
 #include "publisher/HintAndAdTypes.h"
 #include "publisher/IsAdVideoImage.h"
 #include "publisher/IsAdVidieoManager.h"
+#include "publisher/ShellTypes.h"
 #include "publisher/UIManager.h"
+#include "publisher/YuansHTPanel.h"
+#include "screens/HintPanel.h"
 #include "shop/ShopManager.h"
 #include "shop/ShopTypes.h"
 
@@ -63,27 +65,6 @@ void ReflectBus(Platform::ClassBuilder<BusSystem>& c) {
       .StaticOp("CallShopIAPComplete", &BusSystem::CallShopIAPComplete)
       .StaticOp("CallShopIAPRequest", &BusSystem::CallShopIAPRequest)
       .StaticOp("CallShopBuyNoAds", &BusSystem::CallShopBuyNoAds);
-}
-
-// A switch read through a static function: asked again at every read.
-template <class V>
-Platform::FieldInfo StaticReadOnly(std::string name, V (*read)()) {
-  Platform::FieldInfo field;
-  field.name = std::move(name);
-  field.typeName = Platform::ValueTraits<V>::TypeName();
-  field.readOnly = true;
-  field.get = [read](void*, const Platform::ValueContext& c) { return Platform::ValueTraits<V>::ToJson(read(), c); };
-  return field;
-}
-
-void ReflectPublisherSwitches(Platform::ClassBuilder<QXTOOL::UIManager>&) {}
-
-void RegisterPublisherSwitches(Platform::TypeRegistry& registry) {
-  Platform::ClassInfo& info = registry.RegisterStatic<QXTOOL::UIManager>("QXTOOL.UIManager", ReflectPublisherSwitches);
-  info.fields.push_back(StaticReadOnly("IsDebug", &QXTOOL::UIManager::IsDebug));
-  info.fields.push_back(StaticReadOnly("IsOppo", &QXTOOL::UIManager::IsOppo));
-  info.fields.push_back(StaticReadOnly("IsPengCe", &QXTOOL::UIManager::IsPengCe));
-  info.fields.push_back(StaticReadOnly("IsEmial", &QXTOOL::UIManager::IsEmial));
 }
 
 void ReflectConst(Platform::ClassBuilder<Const>& c) {
@@ -174,6 +155,8 @@ void RegisterSingletons(Platform::TypeRegistry& registry) {
   AddSingleton<QXTOOL::AdManager>(registry, "Instance", &QXTOOL::AdManager::Instance);
   AddSingleton<AudioManager>(registry, "Inst", &AudioManager::Inst);
   AddSingleton<IsAdVidieoManager>(registry, "Instance", &IsAdVidieoManager::Instance);
+  AddSingleton<QXTOOL::UIManager>(registry, "Inst", &QXTOOL::UIManager::Inst);
+  AddSingleton<QXTOOL::YuansHTPanel>(registry, "Instance", &QXTOOL::YuansHTPanel::Instance);
   registry.RegisterStatic<LevelManager::Arranger>("GlamDash.LevelManager.Arranger", ReflectArranger);
   AddSingleton<LevelManager::Arranger>(registry, "Arranger", &SceneArranger);
 }
@@ -197,7 +180,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<Coin>("GlamDash.Coin");
   registry.RegisterComponent<ShopManager>("GlamDash.ShopManager");
   RegisterShopTypes(registry);
-  RegisterPublisherSwitches(registry);
+  QXTOOL::RegisterShellTypes(registry);
   registry.RegisterComponent<IsAdVidieoManager>("IsAdVidieoManager");
   registry.RegisterComponent<IsAdVideoImage>("IsAdVideoImage");
   RegisterHintAndAdTypes(registry);

@@ -30,6 +30,8 @@ class ShopManager : public Platform::Component {
   std::vector<Platform::Ref<TabIconSwap>> tabList;
   Platform::ObjectRef shopNotification;
   Platform::ObjectRef shopNewNotification;
+  // The whole catalogue in display order; left empty, the shop screen's
+  // entries in screen order.
   std::vector<Platform::Ref<ShopItem>> shopItems;
   std::vector<Platform::ObjectRef> shopPages;
   Platform::ObjectRef unlockRandomButton;
@@ -96,6 +98,7 @@ class ShopManager : public Platform::Component {
 
  private:
   void AppendSaved(const std::string& saved);
+  void GatherCatalogue();
   void WearDefaultsForUnknownEntries();
   void UnlockRandomItem(CollectibleType type);
   void TapRandomUnlock(CollectibleType type);

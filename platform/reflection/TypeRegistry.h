@@ -230,6 +230,7 @@ class ClassBuilder {
       return {one, nullptr};
     };
     if constexpr (std::is_base_of_v<Component, T>) {
+      if (info.FindField(accessor) != nullptr) return *this;  // already readable
       FieldInfo field;
       field.name = std::move(accessor);
       field.typeName = "component";
