@@ -210,8 +210,9 @@ void ShopManager::WearDefaultsForUnknownEntries() {
     auto type = static_cast<CollectibleType>(i);
     int worn = currentEquipedItems[i];
     if (worn == 0 || FindItem(type, worn) != nullptr || FindItem(type, 0) == nullptr) continue;
-    Platform::Log::Warning("ShopManager: the saved outfit wears " + std::string(Platform::EnumName(type)) + " " +
-                           std::to_string(worn) + ", which the catalogue has not; wearing " +
+    Platform::Log::Warning("ShopManager: \"" + Const::SHOPEQUIPED_PREF + "\" wears " +
+                           std::string(Platform::EnumName(type)) + " " + std::to_string(worn) +
+                           ", which the catalogue has not; wearing " +
                            std::string(Platform::EnumName(type)) + " 0 instead");
     currentEquipedItems[i] = 0;
   }
