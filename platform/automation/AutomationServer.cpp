@@ -115,6 +115,7 @@ void AutomationServer::RegisterCommands() {
        {{{"position", K::Any, false}, {"outcome", K::String, false}, {"delay", K::Number, false}, {"gate", K::Integer, false}},
         &AutomationServer::Ads}},
       {"ad_state", {{}, &AutomationServer::AdState}},
+      {"shell_state", {{}, &AutomationServer::ShellState}},
       {"platform", {{{"answers", K::Object, true}}, &AutomationServer::PlatformAnswers}},
       {"restart", {{{"kill", K::Bool, false}}, &AutomationServer::Restart}},
       {"screenshot", {{{"path", K::String, true}}, &AutomationServer::Screenshot}},
@@ -371,6 +372,10 @@ CommandResult AutomationServer::Ads(const Json& request) {
 
 CommandResult AutomationServer::AdState(const Json&) {
   return Drain(probes.takeAdState, "this game wires no ad service");
+}
+
+CommandResult AutomationServer::ShellState(const Json&) {
+  return Drain(probes.takeShellRequests, "the publisher shell's services are not built yet");
 }
 
 CommandResult AutomationServer::PlatformAnswers(const Json& request) {
