@@ -29,6 +29,7 @@
 #include "publisher/UIManager.h"
 #include "publisher/YuansHTPanel.h"
 #include "screens/HintPanel.h"
+#include "screens/ScreenTypes.h"
 #include "shop/ShopManager.h"
 #include "shop/ShopTypes.h"
 
@@ -186,6 +187,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry) {
   RegisterHintAndAdTypes(registry);
   RegisterCharacterTypes(registry);
   RegisterFollowerAndSkinTypes(registry);
+  RegisterScreenTypes(registry);
   registry.RegisterStatic<Const>("GlamDash.Const", ReflectConst);
   RegisterSingletons(registry);
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "backends/desktop/RecordingNotificationService.h"
 #include "core/BusSystem.h"
 #include "core/Const.h"
 #include "core/GameManager.h"
