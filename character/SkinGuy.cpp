@@ -12,10 +12,8 @@ void SkinGuy::OnEnable() {
     guyId = Skin::WearableId(skinList, GlamDash::CollectibleType::Guy, guyId, "SkinGuy " + Object().Path());
     GlamDash::ExtensionMethods::ActivateAtIndex(skinList, guyId);
   }
-  GlamDash::BusSystem::OnShopEquip.Subscribe(this, &SkinGuy::HandleSkinUpdate);
+  subscriptions.Add(GlamDash::BusSystem::OnShopEquip, this, &SkinGuy::HandleSkinUpdate);
 }
-
-void SkinGuy::OnDisable() { GlamDash::BusSystem::OnShopEquip.Unsubscribe(this, &SkinGuy::HandleSkinUpdate); }
 
 void SkinGuy::HandleSkinUpdate(GlamDash::CollectibleType type, int ID) {
   if (type != GlamDash::CollectibleType::Guy) return;
