@@ -9,6 +9,7 @@
 #include "core/Currency.h"
 #include "core/Const.h"
 #include "core/CurrencyManager.h"
+#include "core/ExtensionMethods.h"
 #include "core/GameManager.h"
 #include "core/GameTypeNames.h"
 #include "core/IAnalytics.h"
@@ -119,6 +120,23 @@ void ReflectConst(Platform::ClassBuilder<Const>& c) {
       .StaticConstant("SHOPBUNDLE3_IAP", &Const::SHOPBUNDLE3_IAP);
 }
 
+void RemoveAllChildrenOf(const Platform::ObjectRef& object) {
+  Platform::SceneObject* parent = object.Get();
+  if (parent == nullptr) {
+    Platform::Log::Warning("ExtensionMethods.RemoveAllChildren: no such object; nothing removed");
+    return;
+  }
+  ExtensionMethods::RemoveAllChildren(parent->GetNode());
+}
+
+// The scene-graph helpers scripts can use on lists of objects; the generic
+// shuffle has no list of its own to work on from outside.
+void ReflectExtensionMethods(Platform::ClassBuilder<ExtensionMethods>& c) {
+  c.StaticOp("RemoveAllChildren", &RemoveAllChildrenOf)
+      .StaticOp("ActivateAtIndex", &ExtensionMethods::ActivateAtIndex)
+      .StaticOp("ToggleActivateAll", &ExtensionMethods::ToggleActivateAll);
+}
+
 void ReflectArranger(Platform::ClassBuilder<LevelManager::Arranger>& c) {
   c.Field("collectiblesParent", &LevelManager::Arranger::collectiblesParent)
       .Field("value", &LevelManager::Arranger::value)
@@ -189,6 +207,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry) {
   RegisterFollowerAndSkinTypes(registry);
   RegisterScreenTypes(registry);
   registry.RegisterStatic<Const>("GlamDash.Const", ReflectConst);
+  registry.RegisterStatic<ExtensionMethods>("GlamDash.ExtensionMethods", ReflectExtensionMethods);
   RegisterSingletons(registry);
 }
 

@@ -343,6 +343,12 @@ TEST_F(AutomationProtocol, StaticTargetsGoThroughTheClassesOwnAccessors) {
   ASSERT_FALSE(rewarded.empty());
   EXPECT_EQ(rewarded[0], Json::parse(R"({"event": "OnRewardedShop", "args": [100]})")) << rewarded.dump();
   EXPECT_EQ(Call(session, Static("TJ"), "getStageLevel", Json::array()), 1);
+  Json pair = Json::array({Json{{"path", "PlayZone"}}, Json{{"path", "LevelManager"}}});
+  EXPECT_EQ(Call(session, Static("GlamDash.ExtensionMethods"), "ActivateAtIndex", Json::array({pair, 1})), Json());
+  EXPECT_EQ(Get(session, Path("PlayZone"), "active"), false);
+  EXPECT_EQ(Get(session, Path("LevelManager"), "active"), true);
+  EXPECT_EQ(Call(session, Static("GlamDash.ExtensionMethods"), "ToggleActivateAll", Json::array({pair, true})), Json());
+  EXPECT_EQ(Get(session, Path("PlayZone"), "active"), true);
 
   // No hint panel yet: the accessor makes one, as the game's first hint does.
   EXPECT_EQ(session.Result({{"cmd", "find"}, {"component", "HintPanel"}}), Json::array());

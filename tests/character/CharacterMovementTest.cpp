@@ -68,6 +68,12 @@ TEST_F(CharacterMovementTest, OnlyTheFirstTouchSteersAndTheLaneClampsInTheSameFr
   Queue(0, Platform::TouchPhase::Ended, 2000);
   engine.Step(kFrame);
   EXPECT_EQ(Yaw(), 0) << "the lean ends with the touch";
+  // The second finger, left down, steers from where it is now.
+  float before = X();
+  engine.Step(kFrame);
+  Queue(1, Platform::TouchPhase::Moved, 998);
+  engine.Step(kFrame);
+  EXPECT_LT(std::abs(X() - before), 0.1f) << "two pixels of the second finger move her a little";
 }
 
 TEST_F(CharacterMovementTest, ABlockedStepIsDroppedButTheLeanKept) {
