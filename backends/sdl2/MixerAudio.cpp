@@ -145,3 +145,14 @@ void MixerAudio::SetPaused(bool value) {
 }
 
 }  // namespace Platform::Sdl2
+
+namespace Platform::Sdl2 {
+
+void MixerAudio::Reset() {
+  sources.clear();
+  if (!open) return;
+  Mix_HaltChannel(-1);
+  SetPaused(false);
+}
+
+}  // namespace Platform::Sdl2

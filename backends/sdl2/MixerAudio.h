@@ -30,6 +30,8 @@ class MixerAudio {
   void Stop(const std::string& source);
   void SetVolume(const std::string& source, float volume);
   void SetPaused(bool paused);
+  // Silences everything and forgets every source.
+  void Reset();
 
  private:
   struct Voice {
