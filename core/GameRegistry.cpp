@@ -22,6 +22,7 @@
 #include "publisher/IsAdVidieoManager.h"
 #include "publisher/UIManager.h"
 #include "shop/ShopManager.h"
+#include "shop/ShopTypes.h"
 
 namespace GlamDash {
 
@@ -97,6 +98,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<Collectible>("GlamDash.Collectible");
   registry.RegisterComponent<Coin>("GlamDash.Coin");
   registry.RegisterComponent<ShopManager>("GlamDash.ShopManager");
+  RegisterShopTypes(registry);
   RegisterPublisherSwitches(registry);
   registry.RegisterComponent<IsAdVidieoManager>("IsAdVidieoManager");
   registry.RegisterComponent<IsAdVideoImage>("IsAdVideoImage");
