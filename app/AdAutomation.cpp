@@ -5,9 +5,9 @@
 #include "core/GameTypeNames.h"
 #include "platform/scene/Engine.h"
 #include "platform/publisher/AdService.h"
-#include "platform/publisher/AdSettings.h"
-#include "platform/publisher/DesktopAdService.h"
-#include "platform/publisher/DesktopStatisticsService.h"
+#include "backends/desktop/AdSettings.h"
+#include "backends/desktop/DesktopAdService.h"
+#include "backends/desktop/DesktopStatisticsService.h"
 #include "platform/publisher/StatisticsService.h"
 #include "shop/RVButton.h"
 

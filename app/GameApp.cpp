@@ -5,7 +5,7 @@
 #include "content/GameScenes.h"
 #include "core/BusSystem.h"
 #include "core/GameRegistry.h"
-#include "platform/publisher/DesktopPublisherBridge.h"
+#include "backends/desktop/DesktopPublisherBridge.h"
 
 namespace GlamDash {
 
@@ -15,7 +15,8 @@ std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options) {
   engineOptions.seed = options.seed;
   engineOptions.deterministic = options.deterministic;
   engineOptions.registerTypes = RegisterGameTypes;
-  auto engine = std::make_unique<Platform::Engine>(std::move(engineOptions));
+  auto engine = options.backend ? std::make_unique<Platform::Engine>(std::move(engineOptions), options.backend())
+                                : std::make_unique<Platform::Engine>(std::move(engineOptions));
   auto answers = options.publisherAnswers ? options.publisherAnswers : Platform::PublisherAnswers::Load(options.dataDir);
   Platform::PublisherBridge::Install(*engine, std::make_unique<Platform::DesktopPublisherBridge>(answers));
   RegisterGameScenes(*engine);

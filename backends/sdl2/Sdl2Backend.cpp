@@ -8,6 +8,8 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/diagnostics/Log.h"
+#include "platform/render/StandIns.h"
+#include "platform/scene/ContentLoader.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
 
@@ -58,6 +60,9 @@ Sdl2Backend::~Sdl2Backend() {
 void Sdl2Backend::InstallServices(Engine& engineValue) {
   engine = &engineValue;
   HeadlessBackend::InstallServices(engineValue);
+  auto standIns = std::make_unique<StandIns>();
+  standIns->Load(ContentLoader::ContentDir() / "render" / "standins.json");
+  engineValue.Install(std::move(standIns));
 }
 
 void Sdl2Backend::PollInput(InputFrame& out) {

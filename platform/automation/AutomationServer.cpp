@@ -1,5 +1,7 @@
 #include "platform/automation/AutomationServer.h"
 
+#include "platform/Backend.h"
+
 #include <algorithm>
 #include <istream>
 #include <ostream>
@@ -202,7 +204,8 @@ CommandResult AutomationServer::ResolveTarget(const Json& request, Target& out) 
 // ---------------------------------------------------------------- commands
 
 CommandResult AutomationServer::Hello(const Json&) {
-  return CommandResult::Ok(Json{{"protocol", kProtocolVersion}, {"backend", options.backend}, {"seed", options.seed}});
+  std::string backend = engine ? std::string(engine->GetBackend().Name()) : options.backend;
+  return CommandResult::Ok(Json{{"protocol", kProtocolVersion}, {"backend", backend}, {"seed", options.seed}});
 }
 
 CommandResult AutomationServer::StepFrames(const Json& request) {
@@ -388,11 +391,19 @@ CommandResult AutomationServer::Restart(const Json& request) {
   return CommandResult::Ok();
 }
 
-CommandResult AutomationServer::Screenshot(const Json&) {
-  if (options.backend == "headless") {
-    return CommandResult::Error(ErrorCode::Unsupported, "the headless backend draws nothing to capture");
+CommandResult AutomationServer::Screenshot(const Json& request) {
+  if (!engine) return CommandResult::Error(ErrorCode::Failed, "the game is not running");
+  Backend& backend = engine->GetBackend();
+  std::string error;
+  // A backend that draws no frames has nothing to capture.
+  if (!backend.WantsFrames()) {
+    backend.Screenshot(request.at("path").get<std::string>(), error);
+    return CommandResult::Error(ErrorCode::Unsupported, error);
   }
-  return CommandResult::Error(ErrorCode::Unsupported, "screenshots are not built yet");
+  if (!backend.Screenshot(request.at("path").get<std::string>(), error)) {
+    return CommandResult::Error(ErrorCode::Failed, error);
+  }
+  return CommandResult::Ok();
 }
 
 CommandResult AutomationServer::Quit(const Json&) {

@@ -17,7 +17,7 @@ namespace Platform::Automation {
 
 struct AutomationOptions {
   std::uint64_t seed = 0;
-  std::string backend = "headless";
+  std::string backend = "headless";  // reported while no game runs
 };
 
 // The automation protocol, version 1: one JSON request per line in, one
