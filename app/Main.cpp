@@ -162,7 +162,7 @@ void ReportPlay(std::int64_t frame, const Platform::Engine& engine, std::vector<
 
 // Real time: each frame as long as it took (paced by vsync or a timer),
 // until the window is closed or the game quits itself; then in order.
-int RunWindow(const CommandLine& line, GlamDash::GameOptions options) {
+int RunWindow(GlamDash::GameOptions options) {
 #if GLAMDASH_HAVE_SDL2
   auto window = OpenWindow();
   if (window == nullptr) return 1;
@@ -176,7 +176,6 @@ int RunWindow(const CommandLine& line, GlamDash::GameOptions options) {
   GlamDash::ResetProcessState();
   return 0;
 #else
-  (void)line;
   (void)options;
   std::cerr << "glamdash: built without SDL2, so there is no window; to play without one, run with --headless\n";
   return 1;
@@ -185,7 +184,7 @@ int RunWindow(const CommandLine& line, GlamDash::GameOptions options) {
 
 int RunPlay(const CommandLine& line) {
   GlamDash::GameOptions options = OptionsFor(line, SeedFor(line));
-  if (!line.headless) return RunWindow(line, options);
+  if (!line.headless) return RunWindow(options);
   GlamDash::AutomationWiring wiring(nullptr);
   std::vector<std::string> scenes;
   {

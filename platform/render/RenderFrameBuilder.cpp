@@ -77,7 +77,7 @@ void AddMeshes(Engine& engine, RenderFrame& frame) {
   for (Renderer* renderer : engine.FindAll<Renderer>()) {
     if (!renderer->IsActiveAndEnabled()) continue;
     const SceneObject& object = renderer->Object();
-    MeshDraw draw{object.Path(), renderer->mesh, {}, renderer->materials, object.Layer()};
+    MeshDraw draw{object.Path(), renderer->mesh, {}, renderer->materials, object.Layer(), {}};
     draw.world = PosedWorld(object, draw.ground);
     frame.meshes.push_back(std::move(draw));
   }
@@ -92,7 +92,7 @@ void AddStandIns(Engine& engine, RenderFrame& frame) {
       [&](SceneObject& object) {
         if (object.GetComponent<Renderer>() != nullptr || object.GetComponent<RectNode>() != nullptr) return;
         if (!standIns->Match(object, engine.Types(), found)) return;
-        MeshDraw draw{object.Path(), found.mesh, {}, found.materials, object.Layer()};
+        MeshDraw draw{object.Path(), found.mesh, {}, found.materials, object.Layer(), {}};
         draw.world = PosedWorld(object, draw.ground);
         frame.meshes.push_back(std::move(draw));
       },
