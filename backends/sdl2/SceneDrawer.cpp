@@ -67,6 +67,7 @@ SceneDrawer::SceneDrawer(const std::filesystem::path& contentDir) {
   materials.Load(contentDir / "materials.json");
   materials.Load(contentDir / "render" / "materials.json");
   sprites.Load(contentDir / "ui" / "sprites.json");
+  sprites.Load(contentDir / "render" / "sprites.json");  // the window's own overlays
 }
 
 Color SceneDrawer::MaterialColor(const std::vector<std::string>& slots) {
@@ -88,7 +89,11 @@ void SceneDrawer::Draw(const RenderFrame& frame, GlRenderer& gl, Resources& reso
     DrawMeshes(frame, gl);
     DrawParticles(frame, gl);
   }
-  for (const UiDraw& draw : frame.ui) {
+  DrawWidgets(frame.ui, gl, resources);
+}
+
+void SceneDrawer::DrawWidgets(const std::vector<UiDraw>& widgets, GlRenderer& gl, Resources& resources) {
+  for (const UiDraw& draw : widgets) {
     if (draw.kind == UiDrawKind::Text) {
       DrawText(draw, gl, resources);
     } else {

@@ -26,6 +26,8 @@ class SceneDrawer {
   explicit SceneDrawer(const std::filesystem::path& contentDir);
 
   void Draw(const RenderFrame& frame, GlRenderer& gl, Resources& resources);
+  // Widgets alone, in order (the window's own overlays).
+  void DrawWidgets(const std::vector<UiDraw>& widgets, GlRenderer& gl, Resources& resources);
 
   MeshCatalog& Meshes() { return meshes; }
   const MaterialLibrary& Materials() const { return materials; }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "backends/desktop/DesktopAdService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/render/StandIns.h"
@@ -81,6 +82,8 @@ void Sdl2Backend::PollInput(InputFrame& out) {
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION: {
         if (event.type != SDL_MOUSEMOTION && event.button.button != SDL_BUTTON_LEFT) break;
+        // A video ad covers the game: the game beneath gets no touches.
+        if (overlayBlocks && event.type == SDL_MOUSEBUTTONDOWN) break;
         int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
         int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
         Vec2 point;
@@ -124,7 +127,60 @@ void Sdl2Backend::Draw(const RenderFrame& frame) {
   lastDrawCalls = gl.DrawCalls();
 }
 
-void Sdl2Backend::DrawOverlays() {}
+namespace {
+
+UiDraw Box(const Rect& rect, const Color& color, const std::string& sprite = {}) {
+  UiDraw draw;
+  draw.kind = UiDrawKind::Image;
+  draw.screenRect = rect;
+  draw.color = color;
+  draw.sprite = sprite;
+  return draw;
+}
+
+UiDraw Label(const Rect& rect, const std::string& text, int size, const Color& color,
+             TextAnchor alignment = TextAnchor::MiddleCenter) {
+  UiDraw draw;
+  draw.kind = UiDrawKind::Text;
+  draw.screenRect = rect;
+  draw.text = text;
+  draw.fontSize = size;
+  draw.color = color;
+  draw.alignment = alignment;
+  draw.font = "Arial.ttf";
+  return draw;
+}
+
+}  // namespace
+
+// What the publisher's SDK would draw over the game on a phone: a video ad
+// covers the screen with its countdown; a banner is a strip at the bottom.
+void Sdl2Backend::DrawOverlays() {
+  overlayBlocks = false;
+  auto* ads = engine != nullptr ? dynamic_cast<DesktopAdService*>(engine->FindMade<AdService>()) : nullptr;
+  if (ads == nullptr) return;
+  overlay.clear();
+  const Vec2 screen = Sdl2Window::kLogicalSize;
+  for (const ShownAd& ad : ads->ShownAds()) {
+    if (!ad.video) {
+      if (ad.position.find("banner") == std::string::npos && ad.position.find("Banner") == std::string::npos) continue;
+      overlay.push_back(Box({0, 0, screen.x, 96}, {0.16f, 0.16f, 0.2f, 0.92f}));
+      overlay.push_back(Label({0, 0, screen.x, 96}, "广告 · " + ad.position, 28, {0.9f, 0.9f, 0.95f, 1}));
+      continue;
+    }
+    overlayBlocks = true;
+    int seconds = static_cast<int>(std::ceil(ad.secondsLeft));
+    overlay.push_back(Box({0, 0, screen.x, screen.y}, {0.05f, 0.04f, 0.08f, 0.94f}));
+    overlay.push_back(Box({90, 420, 540, 440}, {0.95f, 0.55f, 0.75f, 1}, "window_ad_card"));
+    overlay.push_back(Label({90, 640, 540, 160}, "广告", 120, {1, 1, 1, 1}));
+    overlay.push_back(Label({90, 520, 540, 80}, ad.position, 30, {1, 1, 1, 0.85f}));
+    overlay.push_back(Label({90, 440, 540, 80}, seconds > 0 ? std::to_string(seconds) + " 秒后结束" : "即将结束", 30,
+                            {1, 1, 1, 0.85f}));
+    overlay.push_back(Box({600, 1160, 84, 84}, {0.25f, 0.25f, 0.3f, 0.9f}, "window_ad_close"));
+    overlay.push_back(Label({600, 1160, 84, 84}, seconds > 0 ? std::to_string(seconds) : "✕", 40, {1, 1, 1, 1}));
+  }
+  window->Drawer().DrawWidgets(overlay, window->Renderer(), UiSystem::Of(*engine).GetResources());
+}
 
 void Sdl2Backend::Present(const RenderFrame& frame) {
   clock = Seconds();

@@ -50,6 +50,8 @@ class Sdl2Backend : public HeadlessBackend {
   bool sizeReported = false;
   bool mouseDown = false;
   bool screenshotWanted = false;
+  bool overlayBlocks = false;
+  std::vector<UiDraw> overlay;
   int screenshotCount = 0;
   double shakeUntil = 0;
   double clock = 0;
