@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <thread>
+#include <sys/wait.h>
 
 #include "automation/AutomationSession.h"
 #include "platform/math/Math.h"
@@ -267,4 +269,20 @@ TEST_F(WindowSmoke, ScreenshotBeforeAnyFrameFailsAndSaysWhy) {
   EXPECT_EQ(session.ErrorCode({{"cmd", "screenshot"}, {"path", (folder.Path() / "none.png").string()}}), "failed");
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "none.png"));
   EXPECT_EQ(session.Quit(), 0);
+}
+
+// Closing the window (SDL turns a terminate signal into the same quit
+// event) shuts the game down in order and exits cleanly.
+TEST_F(WindowSmoke, ClosingTheWindowQuitsInOrder) {
+  std::filesystem::path data = folder.Path() / "data";
+  std::string command = "timeout --preserve-status -s TERM 6 '" + std::string(GLAMDASH_BINARY) + "' --data-dir '" +
+                        data.string() + "' 2>'" + (folder.Path() / "stderr").string() + "'";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream log(data / "glamdash.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("notification scheduled"), std::string::npos) << "the game scene ran" << text.str().substr(0, 2000);
+  EXPECT_NE(text.str().find("window closed: quitting"), std::string::npos) << text.str().substr(0, 2000);
 }
