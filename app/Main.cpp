@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -167,6 +168,8 @@ int RunWindow(GlamDash::GameOptions options) {
   auto window = OpenWindow();
   if (window == nullptr) return 1;
   options.backend = WindowBackend(window);
+  // A player sees an ad for a few seconds, unless the data folder says otherwise.
+  setenv("GLAMDASH_PUBLISHER_adsDelay", "3", 0);
   {
     std::unique_ptr<Platform::Engine> engine = GlamDash::StartGame(options);
     while (!engine->QuitRequested()) engine->Step(static_cast<float>(window->Limiter().Wait()));

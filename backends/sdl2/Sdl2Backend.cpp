@@ -19,6 +19,7 @@ namespace Platform::Sdl2 {
 namespace {
 
 constexpr double kShakeSeconds = 0.25;
+constexpr Rect kDialogButton{240, 470, 240, 90};
 constexpr float kShakePixels = 9;
 
 double Seconds() {
@@ -82,7 +83,15 @@ void Sdl2Backend::PollInput(InputFrame& out) {
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION: {
         if (event.type != SDL_MOUSEMOTION && event.button.button != SDL_BUTTON_LEFT) break;
-        // A video ad covers the game: the game beneath gets no touches.
+        // A video ad or a dialog covers the game: the game beneath gets no touches.
+        if (DialogShown() && event.type == SDL_MOUSEBUTTONDOWN) {
+          Vec2 at;
+          if (window->ToLogical(event.button.x, event.button.y, at) && kDialogButton.Contains(at)) {
+            Log::Info("window: dialog \"" + dialogTitle + "\" closed");
+            dialogTitle.clear();
+          }
+          break;
+        }
         if (overlayBlocks && event.type == SDL_MOUSEBUTTONDOWN) break;
         int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
         int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
@@ -154,32 +163,57 @@ UiDraw Label(const Rect& rect, const std::string& text, int size, const Color& c
 }  // namespace
 
 // What the publisher's SDK would draw over the game on a phone: a video ad
-// covers the screen with its countdown; a banner is a strip at the bottom.
+// covers the screen with its countdown; a banner is a strip at the bottom;
+// a shell dialog sits over everything.
 void Sdl2Backend::DrawOverlays() {
   overlayBlocks = false;
-  auto* ads = engine != nullptr ? dynamic_cast<DesktopAdService*>(engine->FindMade<AdService>()) : nullptr;
-  if (ads == nullptr) return;
   overlay.clear();
-  const Vec2 screen = Sdl2Window::kLogicalSize;
-  for (const ShownAd& ad : ads->ShownAds()) {
-    if (!ad.video) {
-      if (ad.position.find("banner") == std::string::npos && ad.position.find("Banner") == std::string::npos) continue;
-      overlay.push_back(Box({0, 0, screen.x, 96}, {0.16f, 0.16f, 0.2f, 0.92f}));
-      overlay.push_back(Label({0, 0, screen.x, 96}, "广告 · " + ad.position, 28, {0.9f, 0.9f, 0.95f, 1}));
-      continue;
-    }
-    overlayBlocks = true;
-    int seconds = static_cast<int>(std::ceil(ad.secondsLeft));
-    overlay.push_back(Box({0, 0, screen.x, screen.y}, {0.05f, 0.04f, 0.08f, 0.94f}));
-    overlay.push_back(Box({90, 420, 540, 440}, {0.95f, 0.55f, 0.75f, 1}, "window_ad_card"));
-    overlay.push_back(Label({90, 640, 540, 160}, "广告", 120, {1, 1, 1, 1}));
-    overlay.push_back(Label({90, 520, 540, 80}, ad.position, 30, {1, 1, 1, 0.85f}));
-    overlay.push_back(Label({90, 440, 540, 80}, seconds > 0 ? std::to_string(seconds) + " 秒后结束" : "即将结束", 30,
-                            {1, 1, 1, 0.85f}));
-    overlay.push_back(Box({600, 1160, 84, 84}, {0.25f, 0.25f, 0.3f, 0.9f}, "window_ad_close"));
-    overlay.push_back(Label({600, 1160, 84, 84}, seconds > 0 ? std::to_string(seconds) : "✕", 40, {1, 1, 1, 1}));
+  if (engine == nullptr) return;
+  if (auto* ads = dynamic_cast<DesktopAdService*>(engine->FindMade<AdService>())) {
+    for (const ShownAd& ad : ads->ShownAds()) AddAd(ad);
   }
-  window->Drawer().DrawWidgets(overlay, window->Renderer(), UiSystem::Of(*engine).GetResources());
+  if (DialogShown()) DrawDialog();
+  if (!overlay.empty()) window->Drawer().DrawWidgets(overlay, window->Renderer(), UiSystem::Of(*engine).GetResources());
+}
+
+void Sdl2Backend::AddAd(const ShownAd& ad) {
+  const Vec2 screen = Sdl2Window::kLogicalSize;
+  if (!ad.video) {
+    // Native ads are drawn by their slots; a banner is the SDK's own strip.
+    bool banner = ad.position.find("banner") != std::string::npos || ad.position.find("Banner") != std::string::npos;
+    if (!banner) return;
+    overlay.push_back(Box({0, 0, screen.x, 96}, {0.16f, 0.16f, 0.2f, 0.92f}));
+    overlay.push_back(Label({0, 0, screen.x, 96}, "广告 · " + ad.position, 28, {0.9f, 0.9f, 0.95f, 1}));
+    return;
+  }
+  overlayBlocks = true;
+  int seconds = static_cast<int>(std::ceil(ad.secondsLeft));
+  overlay.push_back(Box({0, 0, screen.x, screen.y}, {0.05f, 0.04f, 0.08f, 0.94f}));
+  overlay.push_back(Box({90, 420, 540, 440}, {1, 1, 1, 1}, "window_ad_card"));
+  overlay.push_back(Label({90, 640, 540, 160}, "广告", 120, {1, 1, 1, 1}));
+  overlay.push_back(Label({90, 520, 540, 80}, ad.position, 30, {1, 1, 1, 0.85f}));
+  overlay.push_back(
+      Label({90, 440, 540, 80}, seconds > 0 ? std::to_string(seconds) + " 秒后结束" : "即将结束", 30, {1, 1, 1, 0.85f}));
+  overlay.push_back(Box({600, 1160, 84, 84}, {0.25f, 0.25f, 0.3f, 0.9f}, "window_ad_close"));
+  overlay.push_back(Label({600, 1160, 84, 84}, seconds > 0 ? std::to_string(seconds) : "✕", 40, {1, 1, 1, 1}));
+}
+
+void Sdl2Backend::ShowDialog(const std::string& title, const std::string& text) {
+  Log::Info("window: dialog \"" + title + "\": " + text);
+  dialogTitle = title.empty() ? std::string("提示") : title;
+  dialogText = text;
+}
+
+void Sdl2Backend::DrawDialog() {
+  overlayBlocks = true;
+  const Vec2 screen = Sdl2Window::kLogicalSize;
+  overlay.push_back(Box({0, 0, screen.x, screen.y}, {0, 0, 0, 0.55f}));
+  overlay.push_back(Box({70, 420, 580, 460}, {1, 1, 1, 1}, "window_dialog"));
+  overlay.push_back(Label({100, 760, 520, 90}, dialogTitle, 44, {0.25f, 0.2f, 0.3f, 1}));
+  UiDraw body = Label({110, 580, 500, 180}, dialogText, 30, {0.35f, 0.32f, 0.4f, 1});
+  overlay.push_back(body);
+  overlay.push_back(Box(kDialogButton, {1, 1, 1, 1}, "window_button"));
+  overlay.push_back(Label(kDialogButton, "确定", 38, {1, 1, 1, 1}));
 }
 
 void Sdl2Backend::Present(const RenderFrame& frame) {

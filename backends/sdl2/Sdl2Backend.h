@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/desktop/DesktopAdService.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "backends/sdl2/Sdl2Window.h"
 #include "platform/render/RenderFrame.h"
@@ -32,6 +33,11 @@ class Sdl2Backend : public HeadlessBackend {
   bool Screenshot(const std::filesystem::path& file, std::string& error) override;
   void Vibrate(std::string_view name, std::span<const int> patternMs) override;
 
+  // A simple modal dialog over the game (the publisher shell's pages and
+  // debug dialog on a desktop); its button closes it.
+  void ShowDialog(const std::string& title, const std::string& text);
+  bool DialogShown() const { return !dialogTitle.empty(); }
+
   // Measurements of the last presented frame.
   std::size_t LastTriangles() const { return lastTriangles; }
   std::size_t LastDrawCalls() const { return lastDrawCalls; }
@@ -40,6 +46,8 @@ class Sdl2Backend : public HeadlessBackend {
  private:
   void Draw(const RenderFrame& frame);
   void DrawOverlays();
+  void DrawDialog();
+  void AddAd(const ShownAd& ad);
   Vec2 ShakeOffset() const;
   void QueueF12Screenshot();
   void ReportWrittenScreenshots();
@@ -51,6 +59,8 @@ class Sdl2Backend : public HeadlessBackend {
   bool mouseDown = false;
   bool screenshotWanted = false;
   bool overlayBlocks = false;
+  std::string dialogTitle;
+  std::string dialogText;
   std::vector<UiDraw> overlay;
   int screenshotCount = 0;
   double shakeUntil = 0;
