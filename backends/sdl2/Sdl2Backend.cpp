@@ -126,10 +126,10 @@ void Sdl2Backend::PollInput(InputFrame& out) {
   }
 }
 
-void Sdl2Backend::Draw(const RenderFrame& frame) {
+void Sdl2Backend::Draw(const RenderFrame& frame, bool shaken) {
   GlRenderer& gl = window->Renderer();
   gl.BeginFrame(window->DrawableWidth(), window->DrawableHeight(), window->Viewport(), Sdl2Window::kLogicalSize,
-                ShakeOffset());
+                shaken ? ShakeOffset() : Vec2{});
   if (engine != nullptr) window->Drawer().Draw(frame, gl, UiSystem::Of(*engine).GetResources());
   DrawOverlays();
   lastTriangles = gl.TrianglesDrawn();
@@ -219,7 +219,7 @@ void Sdl2Backend::DrawDialog() {
 void Sdl2Backend::Present(const RenderFrame& frame) {
   clock = Seconds();
   if (engine != nullptr) window->Audio().SetPaused(engine->Get<AudioSystem>().IsPaused());
-  Draw(frame);
+  Draw(frame, true);
   if (screenshotWanted) {
     screenshotWanted = false;
     QueueF12Screenshot();
@@ -263,7 +263,7 @@ bool Sdl2Backend::Screenshot(const std::filesystem::path& file, std::string& err
   }
   // The last frame is drawn again into the back buffer and read from there:
   // what was presented is no longer readable after the swap.
-  Draw(lastFrame);
+  Draw(lastFrame, false);
   error = ScreenshotWriter::WritePng(window->Renderer().ReadViewport(), file);
   return error.empty();
 }

@@ -44,7 +44,8 @@ class Sdl2Backend : public HeadlessBackend {
   std::int64_t FramesPresented() const { return presented; }
 
  private:
-  void Draw(const RenderFrame& frame);
+  // A script's screenshot is drawn without the shake, so it repeats.
+  void Draw(const RenderFrame& frame, bool shaken);
   void DrawOverlays();
   void DrawDialog();
   void AddAd(const ShownAd& ad);
