@@ -46,13 +46,20 @@ out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 toCamera = normalize(uCamera - vWorld);
+  vec3 toCamera = uCamera - vWorld;
+  float distance = length(toCamera);
+  toCamera /= distance;
   float diffuse = max(dot(n, uTowardLight), 0.0);
   vec3 ambient = mix(uAmbientBottom, uAmbientTop, n.y * 0.5 + 0.5);
-  float specular = pow(max(dot(n, normalize(uTowardLight + toCamera)), 0.0), 24.0) * 0.25;
-  float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0) * 0.15;
+  // Powers by squaring: pow() is dear on software GL.
+  float s = max(dot(n, normalize(uTowardLight + toCamera)), 0.0);
+  float s2 = s * s;
+  float s8 = s2 * s2 * s2 * s2;
+  float specular = s8 * s8 * s8 * 0.25;
+  float edge = 1.0 - max(dot(n, toCamera), 0.0);
+  float rim = edge * edge * edge * 0.15;
   vec3 lit = uColor.rgb * (ambient + uLight * diffuse) + vec3(specular + rim);
-  float fog = clamp((length(uCamera - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
   fragColor = vec4(mix(lit, uFog, fog), uColor.a);
 }
 )";
@@ -424,8 +431,10 @@ void GlRenderer::BeginFrame(int drawableWidth, int drawableHeightValue, const Re
 float GlRenderer::PixelScale() const { return logical.x > 0 ? viewport.width / logical.x : 1; }
 
 void GlRenderer::DrawSky(const Color& top, const Color& bottom) {
+  // At the far plane: only where nothing was drawn.
   glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glUseProgram(skyProgram.id);
   Uniform3(skyProgram["uTop"], top);

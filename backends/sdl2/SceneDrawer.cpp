@@ -82,12 +82,12 @@ Color SceneDrawer::MaterialColor(const std::vector<std::string>& slots) {
 }
 
 void SceneDrawer::Draw(const RenderFrame& frame, GlRenderer& gl, Resources& resources) {
-  DrawSky(frame, gl);
   if (frame.camera.present) {
     gl.SetCamera(frame.camera.position, frame.camera.rotation, frame.camera.fieldOfView,
                  std::max(frame.camera.nearClip, 0.05f), std::min(frame.camera.farClip, 400.0f));
     DrawMeshes(frame, gl);
-    DrawParticles(frame, gl);
+  } else {
+    DrawSky(frame, gl);
   }
   DrawWidgets(frame.ui, gl, resources);
 }
@@ -116,7 +116,7 @@ void SceneDrawer::DrawSky(const RenderFrame& frame, GlRenderer& gl) {
   gl.DrawSky(top, bottom);
 }
 
-void SceneDrawer::DrawDecorations(const MeshDraw& ground, const Decoration& decoration, GlRenderer& gl) {
+void SceneDrawer::DrawDecorations(const MeshDraw& ground, const Decoration& decoration) {
   Mat4 world = FromMatrix(ground.world);
   Vec3 centre = world.TransformPoint({0, 0, 0});
   float halfWidth = world.TransformDirection({0.5f, 0, 0}).Length();
@@ -130,12 +130,12 @@ void SceneDrawer::DrawDecorations(const MeshDraw& ground, const Decoration& deco
           decoration.meshes[static_cast<std::size_t>(row * 2 + side) % decoration.meshes.size()];
       float x = centre.x + (side == 0 ? 1.0f : -1.0f) * (halfWidth + decoration.side);
       Mat4 placed = Mat4::Compose({x, centre.y, z}, side == 0 ? Quat::Identity() : facingLeft, Vec3::One());
-      DrawShape(meshes.Find(mesh), placed, MaterialColor({material}), gl);
+      DrawShape(meshes.Find(mesh), placed, MaterialColor({material}));
     }
   }
 }
 
-void SceneDrawer::DrawShape(const MeshShape& shape, const Mat4& world, const Color& base, GlRenderer& gl) {
+void SceneDrawer::DrawShape(const MeshShape& shape, const Mat4& world, const Color& base) {
   for (const MeshPart& part : shape.parts) {
     Mat4 placed = world * part.local;
       // Skip what is wholly behind the camera or lost in the fog.
@@ -147,11 +147,7 @@ void SceneDrawer::DrawShape(const MeshShape& shape, const Mat4& world, const Col
       if (depth + reach < 0 || depth - reach > 140) continue;
       Color color = part.color ? *part.color : Multiply(base, part.shade);
       color.a *= part.alpha;
-      if (color.a < 0.999f) {
-        translucent.push_back({(centre - eye).Length(), part.primitive, placed, color});
-        continue;
-      }
-      gl.DrawMesh(part.primitive, placed, color);
+      (color.a < 0.999f ? translucent : opaque).push_back({(centre - eye).Length(), part.primitive, placed, color});
   }
 }
 
@@ -159,23 +155,29 @@ void SceneDrawer::DrawMeshes(const RenderFrame& frame, GlRenderer& gl) {
   eye = frame.camera.position;
   ahead = frame.camera.rotation.Rotate({0, 0, 1});
   translucent.clear();
+  opaque.clear();
+  shadows.clear();
   for (const MeshDraw& draw : frame.meshes) {
     const MeshShape& shape = meshes.Find(draw.mesh);
     Color base = MaterialColor(draw.materials);
-    DrawShape(shape, FromMatrix(draw.world), base, gl);
+    DrawShape(shape, FromMatrix(draw.world), base);
     if (!draw.materials.empty()) {
       if (const Decoration* decoration = meshes.DecorationFor(draw.materials.back())) {
-        DrawDecorations(draw, *decoration, gl);
+        DrawDecorations(draw, *decoration);
       }
     }
-    if (shape.shadow > 0) {
-      Vec3 ground{draw.world[12], draw.ground.y, draw.world[14]};
-      gl.DrawBlobShadow(ground, shape.shadow);
-    }
+    if (shape.shadow > 0) shadows.emplace_back(Vec3{draw.world[12], draw.ground.y, draw.world[14]}, shape.shadow);
   }
+  // Near first: software GL then skips shading what is hidden. The sky
+  // fills only what nothing covered; see-through pieces go far to near.
+  std::sort(opaque.begin(), opaque.end(), [](const Piece& a, const Piece& b) { return a.distance < b.distance; });
+  for (const Piece& each : opaque) gl.DrawMesh(each.primitive, each.world, each.color);
+  for (const auto& [ground, radius] : shadows) gl.DrawBlobShadow(ground, radius);
+  DrawSky(frame, gl);
   std::sort(translucent.begin(), translucent.end(),
-            [](const Translucent& a, const Translucent& b) { return a.distance > b.distance; });
-  for (const Translucent& each : translucent) gl.DrawMesh(each.primitive, each.world, each.color);
+            [](const Piece& a, const Piece& b) { return a.distance > b.distance; });
+  for (const Piece& each : translucent) gl.DrawMesh(each.primitive, each.world, each.color);
+  DrawParticles(frame, gl);
 }
 
 void SceneDrawer::DrawParticles(const RenderFrame& frame, GlRenderer& gl) {

@@ -36,8 +36,8 @@ class SceneDrawer {
   Color MaterialColor(const std::vector<std::string>& slots);
   void DrawSky(const RenderFrame& frame, GlRenderer& gl);
   void DrawMeshes(const RenderFrame& frame, GlRenderer& gl);
-  void DrawShape(const MeshShape& shape, const Mat4& world, const Color& base, GlRenderer& gl);
-  void DrawDecorations(const MeshDraw& ground, const Decoration& decoration, GlRenderer& gl);
+  void DrawShape(const MeshShape& shape, const Mat4& world, const Color& base);
+  void DrawDecorations(const MeshDraw& ground, const Decoration& decoration);
   void DrawParticles(const RenderFrame& frame, GlRenderer& gl);
   void DrawImage(const UiDraw& draw, GlRenderer& gl, Resources& resources);
   void DrawText(const UiDraw& draw, GlRenderer& gl, Resources& resources);
@@ -48,13 +48,15 @@ class SceneDrawer {
   MaterialLibrary materials;
   SpriteShapes sprites;
   std::set<std::string> unknownMaterials;
-  struct Translucent {
+  struct Piece {
     float distance;
     Primitive primitive;
     Mat4 world;
     Color color;
   };
-  std::vector<Translucent> translucent;
+  std::vector<Piece> opaque;
+  std::vector<Piece> translucent;
+  std::vector<std::pair<Vec3, float>> shadows;
   Vec3 eye;
   Vec3 ahead{0, 0, 1};
 };

@@ -6,6 +6,8 @@
 
 #include <epoxy/gl.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -32,6 +34,14 @@ constexpr float kFrame = 1.0f / 60;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// CPU time of every thread (llvmpipe's included): steadier than wall time
+// on a machine others are busy on.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 long ResidentKb() {
   std::ifstream statm("/proc/self/statm");
   long size = 0, resident = 0;
@@ -43,14 +53,17 @@ struct Series {
   std::string name;
   std::vector<double> ms;
   std::size_t triangles = 0;
+  double cpuMs = 0;
   void Report() const {
     if (ms.empty()) return;
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))]; };
     int over = static_cast<int>(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > 16.7; }));
-    std::printf("%-14s frames %5zu  p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms  over 16.7 ms: %d  triangles ~%zu\n",
-                name.c_str(), sorted.size(), at(0.5), at(0.99), sorted.back(), over, triangles);
+    std::printf(
+        "%-14s frames %5zu  p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms  over 16.7 ms: %d  triangles ~%zu  cpu %.1f ms/frame\n",
+        name.c_str(), sorted.size(), at(0.5), at(0.99), sorted.back(), over, triangles,
+        cpuMs / static_cast<double>(sorted.size()));
   }
 };
 
@@ -80,11 +93,13 @@ class Bench {
   // One frame as the window runs it, waited for until the GL is done.
   double Frame(Series* series = nullptr) {
     Clock::time_point start = Clock::now();
+    double cpu = CpuMs();
     engine->Step(kFrame);
     glFinish();
     double ms = Ms(Clock::now() - start);
     if (series != nullptr) {
       series->ms.push_back(ms);
+      series->cpuMs += CpuMs() - cpu;
       series->triangles = std::max(series->triangles, backend->LastTriangles());
     }
     return ms;
@@ -152,7 +167,7 @@ int main(int argc, char** argv) {
   std::printf("cores %u, %s\n", std::thread::hardware_concurrency(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   std::printf("first interactive frame %.0f ms after start\n", firstFrame);
 
-  Series start{"start screen", {}, 0}, run{"whole levels", {}, 0}, end{"end screens", {}, 0};
+  Series start{"start screen", {}, 0, 0}, run{"whole levels", {}, 0, 0}, end{"end screens", {}, 0, 0};
   for (int i = 0; i < 120; ++i) bench.Frame(&start);
   std::vector<long> memory;
   for (int level = 0; level < levels; ++level) {
