@@ -24,6 +24,7 @@
 #include "platform/ui/UiSystem.h"
 #include "publisher/AdManager.h"
 #include "publisher/AdsManager.h"
+#include "publisher/SpecialOffers.h"
 #include "screens/HintPanel.h"
 #include "shop/ShopItem.h"
 #include "shop/TabIconSwap.h"
@@ -118,6 +119,7 @@ void ShopManager::Reflect(Platform::ClassBuilder<ShopManager>& c) {
 
 void ShopManager::OnCreate() {
   DeserializeEquiped();
+  GatherCatalogue();
   for (const auto& ref : shopItems) {
     if (ShopItem* item = ref.Get()) item->Init();
   }
@@ -142,6 +144,17 @@ void ShopManager::OnDisable() {
 void ShopManager::OnFirstFrame() {
   HandleNotificationUpdate();
   UpdateItems();
+}
+
+// The catalogue is authored once, as the shop screen's entries: without a
+// list of its own the manager takes them in screen order.
+void ShopManager::GatherCatalogue() {
+  if (!shopItems.empty()) return;
+  Platform::SceneObject* holder = shopHolder.Get();
+  if (holder == nullptr) return;
+  std::vector<ShopItem*> found;
+  holder->GetComponentsInChildren(found, true);
+  for (ShopItem* item : found) shopItems.emplace_back(item);
 }
 
 // --- the worn outfit ---------------------------------------------------
@@ -379,8 +392,8 @@ void ShopManager::OpenTab(int index) {
 }
 
 void ShopManager::ShowSpecialOffers() {
-  if (Platform::SceneObject* offers = spcialOffers.Get()) {
-    offers->SetActive(true);
+  if (QXTOOL::SpecialOffers* offers = spcialOffers.Get()) {
+    offers->Object().SetActive(true);
     return;
   }
   Platform::Log::Warning("ShopManager: no special-offers screen to show");
@@ -418,9 +431,9 @@ void ShopManager::UpdateRandomUnlockButton(CollectibleType type) {
   bool skins = type == CollectibleType::Skin;
   _totalCost = owned * (skins ? specialCost : boysCost);
   if (Platform::Text* price = unlockRandomButtonText.Get()) price->text = std::to_string(_totalCost);
-  if (Platform::Image* icon = unlockRandomButtonImage.Get()) {
-    icon->SetSprite(ChestSprite(skins ? "diamondSprite" : "cashSprite"));
-  }
+  Platform::Image* icon = unlockRandomButtonImage.Get();
+  std::string sprite = ChestSprite(skins ? "diamondSprite" : "cashSprite");
+  if (icon != nullptr && !sprite.empty()) icon->SetSprite(sprite);
   Platform::SceneObject* holder = unlockRandomButton.Get();
   Platform::Button* button = holder != nullptr ? holder->GetComponent<Platform::Button>() : nullptr;
   if (button == nullptr) return;

@@ -15,6 +15,10 @@ class ScrollView;
 class Text;
 }  // namespace Platform
 
+namespace QXTOOL {
+class SpecialOffers;
+}
+
 namespace GlamDash {
 
 class ShopItem;
@@ -30,6 +34,8 @@ class ShopManager : public Platform::Component {
   std::vector<Platform::Ref<TabIconSwap>> tabList;
   Platform::ObjectRef shopNotification;
   Platform::ObjectRef shopNewNotification;
+  // The whole catalogue in display order; left empty, the shop screen's
+  // entries in screen order.
   std::vector<Platform::Ref<ShopItem>> shopItems;
   std::vector<Platform::ObjectRef> shopPages;
   Platform::ObjectRef unlockRandomButton;
@@ -39,7 +45,7 @@ class ShopManager : public Platform::Component {
   // The chest data's object; its diamondSprite and cashSprite are read by name.
   Platform::ObjectRef chestData;
   // The special-offers screen, shown for a paid-offer item.
-  Platform::ObjectRef spcialOffers;
+  Platform::Ref<QXTOOL::SpecialOffers> spcialOffers;
   Platform::ObjectRef shopCharacter;
   // Bodies by Skin ID; 0 is the body that wears outfit pieces.
   std::vector<Platform::ObjectRef> shopCharactersSkins;
@@ -96,6 +102,7 @@ class ShopManager : public Platform::Component {
 
  private:
   void AppendSaved(const std::string& saved);
+  void GatherCatalogue();
   void WearDefaultsForUnknownEntries();
   void UnlockRandomItem(CollectibleType type);
   void TapRandomUnlock(CollectibleType type);

@@ -3,6 +3,7 @@
 #include "backends/desktop/AdSettings.h"
 #include "backends/desktop/DesktopAdService.h"
 #include "backends/desktop/DesktopPublisherBridge.h"
+#include "backends/desktop/DesktopShellServices.h"
 #include "backends/desktop/DesktopStatisticsService.h"
 #include "backends/desktop/PublisherAnswers.h"
 #include "backends/desktop/RecordingNotificationService.h"
@@ -20,6 +21,9 @@ void InstallDesktopServices(Engine& engine) {
   });
   engine.InstallFactory<PublisherBridge>([owner]() -> std::unique_ptr<PublisherBridge> {
     return std::make_unique<DesktopPublisherBridge>(PublisherAnswers::Load(owner->DataDir()));
+  });
+  engine.InstallFactory<ShellServices>([owner]() -> std::unique_ptr<ShellServices> {
+    return std::make_unique<DesktopShellServices>(PublisherAnswers::Load(owner->DataDir()));
   });
   engine.Install<NotificationService>(std::make_unique<RecordingNotificationService>());
 }

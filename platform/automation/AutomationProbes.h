@@ -54,6 +54,7 @@ struct AutomationProbes {
   std::function<Json()> takeSounds;      // [{"source", "what", "clip", "loop"}]
   std::function<Json()> takeVibrations;  // ["short" | "error"]
   std::function<Json()> takeAdState;     // {"open": [...], "requests": [...]}
+  std::function<Json()> takeShellRequests;  // [{"op", "page"}]
 
   std::function<std::string(const AdScript&)> scriptAds;
   // Names and kinds are checked; the provider keeps the answers for the
@@ -62,6 +63,9 @@ struct AutomationProbes {
   // Queued; seen by the next frame.
   std::function<std::string(const TouchRequest&)> touch;
   std::function<std::string(const KeyRequest&)> key;
+  // Whether the game has quit itself (the publisher SDK's quit); checked
+  // after every reply, and the session then ends in order.
+  std::function<bool(Engine&)> gameQuit;
 };
 
 }  // namespace Platform::Automation

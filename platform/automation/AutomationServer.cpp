@@ -117,6 +117,7 @@ void AutomationServer::RegisterCommands() {
        {{{"position", K::Any, false}, {"outcome", K::String, false}, {"delay", K::Number, false}, {"gate", K::Integer, false}},
         &AutomationServer::Ads}},
       {"ad_state", {{}, &AutomationServer::AdState}},
+      {"shell_state", {{}, &AutomationServer::ShellState}},
       {"platform", {{{"answers", K::Object, true}}, &AutomationServer::PlatformAnswers}},
       {"restart", {{{"kill", K::Bool, false}}, &AutomationServer::Restart}},
       {"screenshot", {{{"path", K::String, true}}, &AutomationServer::Screenshot}},
@@ -133,6 +134,7 @@ void AutomationServer::Run(std::istream& in, std::ostream& out) {
     out << HandleLine(line) << '\n';
     out.flush();
     if (!out) break;  // nobody reads the replies any more
+    if (engine && probes.gameQuit && probes.gameQuit(*engine)) break;
   }
   Shutdown();
 }
@@ -373,6 +375,10 @@ CommandResult AutomationServer::Ads(const Json& request) {
 
 CommandResult AutomationServer::AdState(const Json&) {
   return Drain(probes.takeAdState, "the ad service is not built yet");
+}
+
+CommandResult AutomationServer::ShellState(const Json&) {
+  return Drain(probes.takeShellRequests, "the publisher shell's services are not built yet");
 }
 
 CommandResult AutomationServer::PlatformAnswers(const Json& request) {

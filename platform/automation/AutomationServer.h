@@ -87,6 +87,7 @@ class AutomationServer {
   CommandResult Vibrations(const Json& request);
   CommandResult Ads(const Json& request);
   CommandResult AdState(const Json& request);
+  CommandResult ShellState(const Json& request);
   CommandResult PlatformAnswers(const Json& request);
   CommandResult Restart(const Json& request);
   CommandResult Screenshot(const Json& request);
