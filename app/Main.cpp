@@ -172,8 +172,10 @@ int RunWindow(GlamDash::GameOptions options) {
   setenv("GLAMDASH_PUBLISHER_adsDelay", "3", 0);
   {
     std::unique_ptr<Platform::Engine> engine = GlamDash::StartGame(options);
-    while (!engine->QuitRequested()) engine->Step(static_cast<float>(window->Limiter().Wait()));
-    Platform::Log::Info("window closed: quitting");
+    while (!engine->QuitRequested() && !GlamDash::GameAskedToQuit(*engine)) {
+      engine->Step(static_cast<float>(window->Limiter().Wait()));
+    }
+    Platform::Log::Info(engine->QuitRequested() ? "window closed: quitting" : "the game quits");
     engine->Shutdown();
   }
   GlamDash::ResetProcessState();

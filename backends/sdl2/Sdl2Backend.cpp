@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "backends/desktop/DesktopAdService.h"
+#include "backends/desktop/DesktopShellServices.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/render/StandIns.h"
@@ -216,7 +217,18 @@ void Sdl2Backend::DrawDialog() {
   overlay.push_back(Label(kDialogButton, "确定", 38, {1, 1, 1, 1}));
 }
 
+void Sdl2Backend::ConnectShell() {
+  if (shellConnected || engine == nullptr) return;
+  shellConnected = true;
+  auto* shell = dynamic_cast<DesktopShellServices*>(&ShellServices::Of(*engine));
+  if (shell == nullptr) return;
+  // No browser is started from the game: a page shows as its address.
+  shell->SetWindow({[this](const std::string& page) { ShowDialog("页面", page); },
+                    [this](const std::string& title, const std::string& text) { ShowDialog(title, text); }});
+}
+
 void Sdl2Backend::Present(const RenderFrame& frame) {
+  ConnectShell();
   clock = Seconds();
   if (engine != nullptr) window->Audio().SetPaused(engine->Get<AudioSystem>().IsPaused());
   Draw(frame, true);

@@ -48,6 +48,7 @@ class Sdl2Backend : public HeadlessBackend {
   void Draw(const RenderFrame& frame, bool shaken);
   void DrawOverlays();
   void DrawDialog();
+  void ConnectShell();
   void AddAd(const ShownAd& ad);
   Vec2 ShakeOffset() const;
   void QueueF12Screenshot();
@@ -60,6 +61,7 @@ class Sdl2Backend : public HeadlessBackend {
   bool mouseDown = false;
   bool screenshotWanted = false;
   bool overlayBlocks = false;
+  bool shellConnected = false;
   std::string dialogTitle;
   std::string dialogText;
   std::vector<UiDraw> overlay;
