@@ -411,6 +411,8 @@ void GlRenderer::BeginFrame(int drawableWidth, int drawableHeightValue, const Re
   drawCalls = 0;
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableWidth, drawableHeightValue);
+  // The user interface left depth writes off: a clear obeys the mask.
+  glDepthMask(GL_TRUE);
   glClearColor(0.06f, 0.05f, 0.08f, 1);  // the letterbox bars
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   float scale = PixelScale();

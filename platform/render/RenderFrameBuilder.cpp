@@ -107,14 +107,27 @@ void AddParticles(Engine& engine, RenderFrame& frame) {
   }
 }
 
-void AddWidgets(const SceneObject& object, float scale, RenderFrame& frame) {
+// Reference units to pixels for one widget, its own and its parents' scale
+// included (a panel scaled to nothing draws nothing).
+float PixelScale(RectNode& rect, const Rect& onScreen, float canvasScale) {
+  Vec2 size = rect.Size();
+  if (size.x > 0) return onScreen.width / size.x;
+  if (size.y > 0) return onScreen.height / size.y;
+  return canvasScale;
+}
+
+void AddWidgets(const SceneObject& object, float canvasScale, RenderFrame& frame) {
   if (!object.ActiveInHierarchy()) return;
   RectNode* rect = object.GetComponent<RectNode>();
+  float scale = canvasScale;
   if (rect != nullptr) {
+    Rect onScreen = rect->ScreenRect();
+    scale = PixelScale(*rect, onScreen, canvasScale);
+    if (scale < 1e-3f) return;  // nothing of it or below it shows
     if (const Image* image = object.GetComponent<Image>(); image != nullptr && image->IsActiveAndEnabled()) {
       UiDraw draw;
       draw.kind = image->type == ImageType::Sliced ? UiDrawKind::SlicedImage : UiDrawKind::Image;
-      draw.screenRect = rect->ScreenRect();
+      draw.screenRect = onScreen;
       draw.color = image->color;
       draw.sprite = image->sprite;
       draw.scale = scale;
@@ -123,7 +136,7 @@ void AddWidgets(const SceneObject& object, float scale, RenderFrame& frame) {
     if (const Text* text = object.GetComponent<Text>(); text != nullptr && text->IsActiveAndEnabled()) {
       UiDraw draw;
       draw.kind = UiDrawKind::Text;
-      draw.screenRect = rect->ScreenRect();
+      draw.screenRect = onScreen;
       draw.color = text->color;
       draw.text = text->text;
       draw.font = text->font;
@@ -135,7 +148,7 @@ void AddWidgets(const SceneObject& object, float scale, RenderFrame& frame) {
       frame.ui.push_back(std::move(draw));
     }
   }
-  for (const Node* child : object.GetNode().Children()) AddWidgets(child->Object(), scale, frame);
+  for (const Node* child : object.GetNode().Children()) AddWidgets(child->Object(), canvasScale, frame);
 }
 
 }  // namespace

@@ -165,6 +165,14 @@ struct WindowSmoke : ::testing::Test {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", audio.string().c_str(), 1);
     unsetenv("GLAMDASH_WINDOW_SIZE");
+    // The system's GL and SDL keep memory until exit; the game's own leaks still count.
+    std::string suppressions = (ReferenceDir().parent_path() / "lsan.supp").string();
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions + ":print_suppressions=0").c_str(), 1);
+  }
+
+  // Game time in coarse frames: the run is long and every frame is drawn.
+  void Advance(AutomationSession& session, double seconds) {
+    session.Result({{"cmd", "step"}, {"frames", static_cast<int>(seconds * 20)}, {"dt", 0.05}});
   }
 
   Picture Shot(AutomationSession& session, const std::string& name) {
@@ -211,14 +219,15 @@ TEST_F(WindowSmoke, PlaysTheFirstLevelWithDragsAndDrawsAndSoundsIt) {
   CheckAgainstReference(start, "start");
 
   session.Result({{"cmd", "events"}});
-  session.Result({{"cmd", "call"}, {"target", {{"static", "GlamDash.BusSystem"}}}, {"op", "CallNewLevelStart"}, {"args", Json::array()}});
-  session.Result({{"cmd", "advance"}, {"seconds", 2.0}});
+  // The player taps the start button.
+  session.Result({{"cmd", "click"}, {"target", {{"path", "Canvas/MainMenu/StartButton"}}}});
+  Advance(session, 2.0);
   std::uintmax_t beforePickup = SizeOf(audio);
-  // Steer as a finger would, left then right, until something is picked up.
+  // Steer as a finger would, into the left lane, until something is picked up.
+  session.Result({{"cmd", "drag"}, {"from", {360, 400}}, {"to", {200, 400}}, {"frames", 6}});
   bool collected = false;
-  for (int i = 0; i < 40 && !collected; ++i) {
-    float to = i % 2 == 0 ? 260.0f : 460.0f;
-    session.Result({{"cmd", "drag"}, {"from", {360, 300}}, {"to", {to, 300}}, {"frames", 10}});
+  for (int i = 0; i < 60 && !collected; ++i) {
+    Advance(session, 0.25);
     collected = Raised(session.Result({{"cmd", "events"}}), "OnItemCollect");
   }
   ASSERT_TRUE(collected) << "the heroine picked something up";
@@ -252,11 +261,11 @@ TEST_F(WindowSmoke, PlaysTheFirstLevelWithDragsAndDrawsAndSoundsIt) {
 
   bool done = false;
   for (int i = 0; i < 80 && !done; ++i) {
-    session.Result({{"cmd", "advance"}, {"seconds", 1.0}});
+    Advance(session, 1.0);
     done = Raised(session.Result({{"cmd", "events"}}), "OnLevelDone");
   }
   ASSERT_TRUE(done) << "the level ends";
-  session.Result({{"cmd", "advance"}, {"seconds", 4.0}});
+  Advance(session, 4.0);
   Picture end = Shot(session, "end");
   EXPECT_GT(DifferentShare(Shrink(end, kReferenceWidth, kReferenceHeight), Shrink(run, kReferenceWidth, kReferenceHeight)), 0.2)
       << "the end of the level looks unlike the run";
