@@ -107,7 +107,8 @@ void ShopItem::OnCreate() {
     if (Platform::SceneObject* tag = priceParent.Get()) tag->SetActive(!unlocked);
     if (unlocked) {
       Platform::Button* button = OwnButton();
-      if (button != nullptr && ownedHandler == 0) ownedHandler = button->onClick.AddListener(this, &ShopItem::HandleOwnedTap);
+      if (button != nullptr && ownedHandler == 0)
+        ownedHandler = button->onClick.AddListener(this, &ShopItem::HandleOwnedTap);
     } else {
       AddBuyHandler();
     }
@@ -177,11 +178,9 @@ void ShopItem::HandleOwnedTap() {
 // --- life --------------------------------------------------------------
 
 void ShopItem::OnEnable() {
-  BusSystem::OnUpdateCoins.Subscribe(this, &ShopItem::UpdateAvailability);
+  subscriptions.Add(BusSystem::OnUpdateCoins, this, &ShopItem::UpdateAvailability);
   UpdateAvailability();
 }
-
-void ShopItem::OnDisable() { BusSystem::OnUpdateCoins.Unsubscribe(this, &ShopItem::UpdateAvailability); }
 
 // A video reward may still be on its way: never leave a dangling handler.
 void ShopItem::OnDestroy() { BusSystem::OnRewardedShopItem.Unsubscribe(this, &ShopItem::SuccessWatchRV); }
@@ -213,7 +212,8 @@ void ShopItem::TryBuy() {
         }
       }
       QXTOOL::AdManager::Instance().OpenAd(
-          position, [self = Platform::Ref<ShopItem>(this)](bool success) {
+          position,
+          [self = Platform::Ref<ShopItem>(this)](bool success) {
             if (ShopItem* item = self.Get()) item->HandleVideo(success);
           },
           &Object());
