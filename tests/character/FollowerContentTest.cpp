@@ -118,7 +118,7 @@ TEST_F(FollowerContentTest, EveryLevelIsWonOnTheGoodLaneAndLostOnTheBadOne) {
   int count = engine->FindFirst<GlamDash::LevelManager>()->GetLevelLenght();
   for (int index = 0; index < count; ++index) {
     for (bool good : {true, false}) {
-      GlamDash::GameManager::Instance()->currentLevel = index;
+      GlamDash::GameManager::Instance()->levelToLoad = index;
       GlamDash::BusSystem::CallNewLevelLoad();
       engine->Step(kFrame);
       std::string where = "level " + std::to_string(index) + (good ? " on the good lane" : " on the bad lane");
