@@ -58,6 +58,15 @@ std::shared_ptr<Sdl2Window> Sdl2Window::Open(const WindowOptions& options, std::
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return nullptr;
   }
+  // Without a display SDL may fall back on a driver that shows nothing: a
+  // window nobody sees is no window, unless that driver was asked for.
+  std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  bool invisible = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+  if (invisible && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = "no display to open a window on (only SDL's \"" + driver + "\" driver, which shows nothing)";
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -81,7 +90,8 @@ std::shared_ptr<Sdl2Window> Sdl2Window::Open(const WindowOptions& options, std::
     error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
     return nullptr;
   }
-  made->vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  // The offscreen driver accepts a swap interval and never waits.
+  made->vsync = options.vsync && !invisible && SDL_GL_SetSwapInterval(1) == 0;
   made->limiter.SetEnabled(!made->vsync);
   Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -94,6 +104,7 @@ std::shared_ptr<Sdl2Window> Sdl2Window::Open(const WindowOptions& options, std::
 Sdl2Window::~Sdl2Window() {
   writer.Drain();
   if (context != nullptr) {
+    if (frameDone != nullptr) glDeleteSync(static_cast<GLsync>(frameDone));
     renderer.Release();
     SDL_GL_DeleteContext(context);
   }
@@ -130,6 +141,15 @@ bool Sdl2Window::ToLogical(int windowX, int windowY, Vec2& out) const {
   return out.x >= 0 && out.y >= 0 && out.x <= kLogicalSize.x && out.y <= kLogicalSize.y;
 }
 
-void Sdl2Window::Swap() { SDL_GL_SwapWindow(window); }
+void Sdl2Window::Swap() {
+  SDL_GL_SwapWindow(window);
+  // At most one frame in flight: software GL otherwise lets frames queue
+  // up (and memory with them) when nothing throttles the swap.
+  if (frameDone != nullptr) {
+    glClientWaitSync(static_cast<GLsync>(frameDone), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+    glDeleteSync(static_cast<GLsync>(frameDone));
+  }
+  frameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 }  // namespace Platform::Sdl2

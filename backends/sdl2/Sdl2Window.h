@@ -57,6 +57,7 @@ class Sdl2Window {
 
   SDL_Window* window = nullptr;
   void* context = nullptr;
+  void* frameDone = nullptr;  // the fence of the last swapped frame
   bool vsync = false;
   GlRenderer renderer;
   SceneDrawer drawer;
