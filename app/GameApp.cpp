@@ -17,7 +17,8 @@ std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options) {
   engineOptions.seed = options.seed;
   engineOptions.deterministic = options.deterministic;
   engineOptions.registerTypes = RegisterGameTypes;
-  auto engine = std::make_unique<Platform::Engine>(std::move(engineOptions));
+  auto engine = options.backend ? std::make_unique<Platform::Engine>(std::move(engineOptions), options.backend())
+                                : std::make_unique<Platform::Engine>(std::move(engineOptions));
   // The player is told once, not every flush, that progress stays unsaved.
   engine->Prefs().SetCannotSaveListener([] {
     if (HintPanel* hints = HintPanel::Instance()) hints->Show(kCannotSaveHint);
