@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/GameApp.h"
 #include "app/InputAutomation.h"
 #include "core/AudioManager.h"
 #include "core/GameTypeNames.h"
@@ -66,6 +67,7 @@ Platform::Automation::AutomationProbes AutomationWiring::Probes() {
   probes.takeVibrations = TakeVibrations;
   if (answers) probes.setPlatformAnswers = [this](const Platform::Json& given) { return answers->Apply(given); };
   AddInputDrivers(probes);
+  probes.gameQuit = GameAskedToQuit;
   ads.Fill(probes);  // last: it chains onto the engine hooks set above
   return probes;
 }

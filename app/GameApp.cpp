@@ -6,6 +6,7 @@
 #include "core/BusSystem.h"
 #include "core/GameRegistry.h"
 #include "platform/publisher/DesktopPublisherBridge.h"
+#include "platform/publisher/DesktopShellServices.h"
 
 namespace GlamDash {
 
@@ -18,9 +19,15 @@ std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options) {
   auto engine = std::make_unique<Platform::Engine>(std::move(engineOptions));
   auto answers = options.publisherAnswers ? options.publisherAnswers : Platform::PublisherAnswers::Load(options.dataDir);
   Platform::PublisherBridge::Install(*engine, std::make_unique<Platform::DesktopPublisherBridge>(answers));
+  Platform::ShellServices::Install(*engine, std::make_unique<Platform::DesktopShellServices>(answers));
   RegisterGameScenes(*engine);
   engine->LoadScene(kLoadingScene);
   return engine;
+}
+
+bool GameAskedToQuit(Platform::Engine& engine) {
+  auto* services = dynamic_cast<Platform::DesktopShellServices*>(&Platform::ShellServices::Of(engine));
+  return services != nullptr && services->QuitRequested();
 }
 
 void ResetProcessState() { BusSystem::ClearAll(); }

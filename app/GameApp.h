@@ -22,6 +22,9 @@ struct GameOptions {
 // scene open, as a player's start of the application.
 std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options);
 
+// Whether the game asked the publisher SDK to quit (the exit panel).
+bool GameAskedToQuit(Platform::Engine& engine);
+
 // Clears what outlives an engine (the event bus lists), after it is gone.
 void ResetProcessState();
 

@@ -125,7 +125,7 @@ int RunPlay(const CommandLine& line) {
   {
     std::unique_ptr<Platform::Engine> engine = GlamDash::StartGame(options);
     ReportPlay(0, *engine, scenes, wiring);
-    for (int i = 0; i < line.frames.value_or(kDefaultFrames); ++i) {
+    for (int i = 0; i < line.frames.value_or(kDefaultFrames) && !GlamDash::GameAskedToQuit(*engine); ++i) {
       engine->Step(kFrameTime);
       ReportPlay(engine->GetTime().frameCount, *engine, scenes, wiring);
     }

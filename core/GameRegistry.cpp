@@ -20,8 +20,9 @@
 #include "publisher/HintAndAdTypes.h"
 #include "publisher/IsAdVideoImage.h"
 #include "publisher/IsAdVidieoManager.h"
-#include "publisher/UIManager.h"
+#include "publisher/ShellTypes.h"
 #include "shop/ShopManager.h"
+#include "shop/ShopTypes.h"
 
 namespace GlamDash {
 
@@ -58,27 +59,6 @@ void ReflectBus(Platform::ClassBuilder<BusSystem>& c) {
       .StaticOp("CallShopBuyNoAds", &BusSystem::CallShopBuyNoAds);
 }
 
-// A switch read through a static function: asked again at every read.
-template <class V>
-Platform::FieldInfo StaticReadOnly(std::string name, V (*read)()) {
-  Platform::FieldInfo field;
-  field.name = std::move(name);
-  field.typeName = Platform::ValueTraits<V>::TypeName();
-  field.readOnly = true;
-  field.get = [read](void*, const Platform::ValueContext& c) { return Platform::ValueTraits<V>::ToJson(read(), c); };
-  return field;
-}
-
-void ReflectPublisherSwitches(Platform::ClassBuilder<QXTOOL::UIManager>&) {}
-
-void RegisterPublisherSwitches(Platform::TypeRegistry& registry) {
-  Platform::ClassInfo& info = registry.RegisterStatic<QXTOOL::UIManager>("QXTOOL.UIManager", ReflectPublisherSwitches);
-  info.fields.push_back(StaticReadOnly("IsDebug", &QXTOOL::UIManager::IsDebug));
-  info.fields.push_back(StaticReadOnly("IsOppo", &QXTOOL::UIManager::IsOppo));
-  info.fields.push_back(StaticReadOnly("IsPengCe", &QXTOOL::UIManager::IsPengCe));
-  info.fields.push_back(StaticReadOnly("IsEmial", &QXTOOL::UIManager::IsEmial));
-}
-
 }  // namespace
 
 void RegisterGameTypes(Platform::TypeRegistry& registry) {
@@ -97,7 +77,8 @@ void RegisterGameTypes(Platform::TypeRegistry& registry) {
   registry.RegisterComponent<Collectible>("GlamDash.Collectible");
   registry.RegisterComponent<Coin>("GlamDash.Coin");
   registry.RegisterComponent<ShopManager>("GlamDash.ShopManager");
-  RegisterPublisherSwitches(registry);
+  RegisterShopTypes(registry);
+  QXTOOL::RegisterShellTypes(registry);
   registry.RegisterComponent<IsAdVidieoManager>("IsAdVidieoManager");
   registry.RegisterComponent<IsAdVideoImage>("IsAdVideoImage");
   RegisterHintAndAdTypes(registry);

@@ -62,6 +62,9 @@ struct AutomationProbes {
   // Queued; seen by the next frame.
   std::function<std::string(const TouchRequest&)> touch;
   std::function<std::string(const KeyRequest&)> key;
+  // Whether the game has quit itself (the publisher SDK's quit); checked
+  // after every reply, and the session then ends in order.
+  std::function<bool(Engine&)> gameQuit;
 };
 
 }  // namespace Platform::Automation

@@ -131,6 +131,7 @@ void AutomationServer::Run(std::istream& in, std::ostream& out) {
     out << HandleLine(line) << '\n';
     out.flush();
     if (!out) break;  // nobody reads the replies any more
+    if (engine && probes.gameQuit && probes.gameQuit(*engine)) break;
   }
   Shutdown();
 }

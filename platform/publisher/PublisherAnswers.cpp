@@ -21,6 +21,7 @@ constexpr Known kKnown[] = {
     {"IsDebug", Kind::Flag},       {"IsOppo", Kind::Flag},    {"IsPengCe", Kind::Flag}, {"GetEmailVivo", Kind::Flag},
     {"GetEmailOppo", Kind::Flag},  {"Email", Kind::Text},     {"QQ", Kind::Text},       {"vlogo", Kind::OptionalText},
     {"ownExitDialog", Kind::Flag}, {"moreGames", Kind::Flag},
+    {"userAgreementPage", Kind::Text}, {"privacyPolicyPage", Kind::Text},
 };
 
 const Known* FindKnown(const std::string& name) {
@@ -56,7 +57,9 @@ PublisherAnswers::PublisherAnswers()
                {"QQ", ""},
                {"vlogo", "0"},
                {"ownExitDialog", false},
-               {"moreGames", false}}) {}
+               {"moreGames", false},
+               {"userAgreementPage", ""},
+               {"privacyPolicyPage", ""}}) {}
 
 std::shared_ptr<PublisherAnswers> PublisherAnswers::Load(const std::filesystem::path& dataDir) {
   auto loaded = std::make_shared<PublisherAnswers>();

@@ -14,7 +14,8 @@ namespace Platform {
 // can play every channel: the activity's boolean methods (IsDebug, IsOppo,
 // IsPengCe, GetEmailVivo, GetEmailOppo), the configuration values (Email,
 // QQ), the custom switch vlogo (null: no answer) and the exit and store
-// service's answers (ownExitDialog, moreGames).
+// service's answers (ownExitDialog, moreGames) and the pages the shell opens
+// (userAgreementPage, privacyPolicyPage: empty for none).
 //
 // The app owns one for the whole process and hands it to every engine it
 // starts, so answers set at run time hold across restarts.

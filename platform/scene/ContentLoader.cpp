@@ -1,5 +1,6 @@
 #include "platform/scene/ContentLoader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,11 @@ namespace Platform {
 namespace {
 
 constexpr std::string_view kTemplatePrefix = "@template/";
+constexpr std::string_view kContentPrefix = "content/";
+// Deeper than any screen needs; stops a file that places itself.
+constexpr std::size_t kMaxInstanceDepth = 16;
+// An instance's own keys that replace those of the file's root object.
+constexpr const char* kPlacementKeys[] = {"name", "tag", "layer", "position", "rotation", "scale"};
 
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
@@ -37,7 +43,8 @@ SceneObject* Descend(SceneObject* at, const std::vector<std::string>& parts, std
 
 }  // namespace
 
-ContentLoader::ContentLoader(Engine& engine) : engine(engine) {}
+ContentLoader::ContentLoader(Engine& engine, std::filesystem::path contentDir)
+    : engine(engine), contentDir(std::move(contentDir)) {}
 
 std::filesystem::path ContentLoader::ContentDir() {
   if (const char* dir = std::getenv("GLAMDASH_CONTENT_DIR"); dir != nullptr && *dir != '\0') return dir;
@@ -79,7 +86,7 @@ bool ContentLoader::LoadScene(const std::filesystem::path& file) {
         Report(file.string() + ": a template entry must be a file name");
         continue;
       }
-      LoadTemplate(ContentDir() / entry.get<std::string>());
+      LoadTemplate(contentDir / entry.get<std::string>());
     }
   }
   Build(scene.value("objects", Json::array()), nullptr, file.string());
@@ -95,7 +102,7 @@ SceneObject* ContentLoader::LoadTemplate(const std::filesystem::path& file) {
   }
   std::string name = description.value("name", file.stem().string());
   if (SceneObject* existing = engine.FindTemplate(name)) return existing;
-  SceneObject* root = BuildObject(description, nullptr, true, file.string());
+  SceneObject* root = BuildObject(description, nullptr, true, file.string(), {});
   if (root != nullptr) ApplyFields({root});
   return root;
 }
@@ -109,14 +116,17 @@ bool ContentLoader::Build(const Json& objects, SceneObject* parent, const std::s
   Engine::BuildScope scope(engine);
   std::vector<SceneObject*> roots;
   for (const Json& description : objects) {
-    if (SceneObject* built = BuildObject(description, parent, false, source)) roots.push_back(built);
+    if (SceneObject* built = BuildObject(description, parent, false, source, {})) roots.push_back(built);
   }
   ApplyFields(roots);
   return errors.size() == errorsBefore;
 }
 
 SceneObject* ContentLoader::BuildObject(const Json& description, SceneObject* parent, bool asTemplate,
-                                        const std::string& source) {
+                                        const std::string& source, const Scope& scope) {
+  if (description.is_object() && description.contains("instance")) {
+    return BuildInstance(description, parent, asTemplate, source, scope);
+  }
   if (!description.is_object() || !description.contains("name") || !description["name"].is_string()) {
     Report(source + ": an object needs a \"name\"");
     return nullptr;
@@ -125,16 +135,111 @@ SceneObject* ContentLoader::BuildObject(const Json& description, SceneObject* pa
   SceneObject* object = asTemplate ? engine.CreateTemplate(name)
                                    : engine.CreateObject(name, parent != nullptr ? &parent->GetNode() : nullptr);
   std::string where = source + ": " + object->Path();
+  // An instance file's root is known only now that it exists.
+  Scope own = scope;
+  if (!own.rootName.empty() && own.root.IsNull()) own.root = object->Id();
   if (description.contains("tag") && description["tag"].is_string()) object->SetTag(description["tag"]);
   if (description.contains("layer") && description["layer"].is_number_integer()) object->SetLayer(description["layer"]);
   ApplyPlacement(*object, description, where);
-  if (description.contains("components")) AddComponents(*object, description["components"], where);
+  if (description.contains("components")) AddComponents(*object, description["components"], where, own);
   if (description.contains("children")) {
-    for (const Json& child : description["children"]) BuildObject(child, object, false, source);
+    for (const Json& child : description["children"]) BuildObject(child, object, false, source, own);
   }
   // Hidden last, so building children never toggles life-cycle calls.
   if (description.contains("active") && description["active"].is_boolean()) object->SetActive(description["active"]);
   return object;
+}
+
+SceneObject* ContentLoader::BuildInstance(const Json& description, SceneObject* parent, bool asTemplate,
+                                          const std::string& source, const Scope& scope) {
+  if (!description["instance"].is_string()) {
+    Report(source + ": \"instance\" must be a file name");
+    return nullptr;
+  }
+  std::string name = description["instance"].get<std::string>();
+  std::filesystem::path file;
+  const Json* found = InstanceFile(name, file);
+  if (found == nullptr) return nullptr;
+  if (std::find(instancesBeingBuilt.begin(), instancesBeingBuilt.end(), file) != instancesBeingBuilt.end() ||
+      instancesBeingBuilt.size() >= kMaxInstanceDepth) {
+    Report(source + ": instance \"" + name + "\" places itself");
+    return nullptr;
+  }
+  Json root = *found;  // a copy: the placement keys are replaced below
+  std::string rootName = root.value("name", file.stem().string());
+  root["name"] = rootName;
+  for (const char* key : kPlacementKeys) {
+    if (description.contains(key)) root[key] = description[key];
+  }
+  root.erase("active");  // hidden last, after what the instance adds
+
+  instancesBeingBuilt.push_back(file);
+  SceneObject* object = BuildObject(root, parent, asTemplate, file.string(), Scope{{}, rootName});
+  instancesBeingBuilt.pop_back();
+  if (object == nullptr) return nullptr;
+
+  std::string where = source + ": " + object->Path();
+  if (description.contains("fields")) OverrideFields(*object, description["fields"], where, scope);
+  if (description.contains("components")) AddComponents(*object, description["components"], where, scope);
+  if (description.contains("children")) {
+    for (const Json& child : description["children"]) BuildObject(child, object, false, source, scope);
+  }
+  if (description.contains("active") && description["active"].is_boolean()) object->SetActive(description["active"]);
+  return object;
+}
+
+const Json* ContentLoader::InstanceFile(const std::string& name, std::filesystem::path& resolved) {
+  resolved = contentDir / name;
+  if (!std::filesystem::exists(resolved) && name.rfind(kContentPrefix, 0) == 0) {
+    resolved = contentDir / name.substr(kContentPrefix.size());
+  }
+  resolved = resolved.lexically_normal();
+  if (auto cached = instanceFiles.find(resolved); cached != instanceFiles.end()) return &cached->second;
+  Json description;
+  std::string error;
+  if (!ReadJson(resolved, description, error)) {
+    Report(error);
+    return nullptr;
+  }
+  if (!description.is_object()) {
+    Report(resolved.string() + ": an instance file holds one object");
+    return nullptr;
+  }
+  return &instanceFiles.emplace(resolved, std::move(description)).first->second;
+}
+
+void ContentLoader::OverrideFields(SceneObject& root, const Json& overrides, const std::string& where,
+                                   const Scope& scope) {
+  if (!overrides.is_object()) {
+    Report(where + ": an instance's \"fields\" must be an object of paths");
+    return;
+  }
+  for (const auto& [path, byType] : overrides.items()) {
+    SceneObject* target = path.empty() ? &root : Descend(&root, SplitPath(path), 0);
+    if (target == nullptr) {
+      Report(where + ": no object \"" + path + "\" inside the instance");
+      continue;
+    }
+    if (!byType.is_object()) {
+      Report(where + "/" + path + ": overrides must be an object of component types");
+      continue;
+    }
+    for (const auto& [type, fields] : byType.items()) {
+      Component* component = nullptr;
+      for (const auto& candidate : target->Components()) {
+        const ClassInfo* info = engine.Types().ClassOf(*candidate);
+        if (info != nullptr && info->name == type) {
+          component = candidate.get();
+          break;
+        }
+      }
+      if (component == nullptr) {
+        Report(where + "/" + path + ": no component \"" + type + "\" to override");
+        continue;
+      }
+      pending.push_back({component->Id(), fields, where + "/" + path + " " + type, scope});
+    }
+  }
 }
 
 void ContentLoader::ApplyPlacement(SceneObject& object, const Json& description, const std::string& where) {
@@ -152,7 +257,8 @@ void ContentLoader::ApplyPlacement(SceneObject& object, const Json& description,
   read("scale", node.localScale);
 }
 
-void ContentLoader::AddComponents(SceneObject& object, const Json& components, const std::string& where) {
+void ContentLoader::AddComponents(SceneObject& object, const Json& components, const std::string& where,
+                                  const Scope& scope) {
   if (!components.is_array()) {
     Report(where + ": \"components\" must be a list");
     return;
@@ -173,11 +279,12 @@ void ContentLoader::AddComponents(SceneObject& object, const Json& components, c
       made->SetEnabled(false);  // not attached yet: only the flag changes
     }
     Component* added = object.AttachComponent(std::move(made));
-    if (entry.contains("fields")) pending.push_back({added->Id(), entry["fields"], where + " " + type});
+    if (entry.contains("fields")) pending.push_back({added->Id(), entry["fields"], where + " " + type, scope});
   }
 }
 
-SceneObject* ContentLoader::ResolvePath(const std::string& path, const std::vector<SceneObject*>& roots) const {
+SceneObject* ContentLoader::ResolvePath(const std::string& path, const std::vector<SceneObject*>& roots,
+                                        const Scope& scope) const {
   if (path.rfind(kTemplatePrefix, 0) == 0) {
     std::vector<std::string> parts = SplitPath(path.substr(kTemplatePrefix.size()));
     if (parts.empty()) return nullptr;
@@ -185,6 +292,9 @@ SceneObject* ContentLoader::ResolvePath(const std::string& path, const std::vect
   }
   std::vector<std::string> parts = SplitPath(path);
   if (parts.empty()) return nullptr;
+  if (!scope.rootName.empty() && parts[0] == scope.rootName) {
+    return Descend(engine.ResolveObject(scope.root), parts, 1);
+  }
   for (SceneObject* root : roots) {
     if (root->Name() != parts[0]) continue;
     if (SceneObject* found = Descend(root, parts, 1)) return found;
@@ -193,10 +303,12 @@ SceneObject* ContentLoader::ResolvePath(const std::string& path, const std::vect
 }
 
 void ContentLoader::ApplyFields(const std::vector<SceneObject*>& roots) {
-  ValueContext context{&engine, [this, &roots](const std::string& path) { return ResolvePath(path, roots); }};
   std::vector<PendingFields> work;
   work.swap(pending);
   for (const PendingFields& entry : work) {
+    ValueContext context{&engine, [this, &roots, &entry](const std::string& path) {
+                           return ResolvePath(path, roots, entry.scope);
+                         }};
     Component* component = engine.ResolveComponent(entry.component);
     if (component == nullptr) continue;
     const ClassInfo* info = engine.Types().ClassOf(*component);

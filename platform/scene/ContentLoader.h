@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,21 @@ class Component;
 //    "components": [{"type", "enabled", "fields": {...}}], "children": [...]}
 // A reference field names an object by its path from a root of the same
 // file, or a template as "@template/Name[/child...]".
+// Wherever an object may stand, a prefab instance places a copy of another
+// file's root object:
+//   {"instance": "ui/ShopItem.json", "name", "tag", "layer", "active",
+//    "position", "rotation", "scale",
+//    "fields": {"Path/In/Instance": {"ComponentType": {...}}},
+//    "components": [...], "children": [...]}
+// The path is relative to the content folder ("content/..." is accepted).
+// "fields" overrides by path inside the instance ("" is its root); inside
+// the instance file, references that start with the file's own root name
+// point inside this copy, whatever the copy is named. Instances nest.
 // Problems are logged with the file and object they concern; what can be
 // built is built.
 class ContentLoader {
  public:
-  explicit ContentLoader(Engine& engine);
+  explicit ContentLoader(Engine& engine, std::filesystem::path contentDir = ContentDir());
 
   // Builds the file's "objects" into the scene being composed, after loading
   // the template files it lists under "templates" (once per engine).
@@ -39,22 +50,37 @@ class ContentLoader {
   static bool ReadJson(const std::filesystem::path& file, Json& out, std::string& error);
 
  private:
+  // Where a reference written in a file points: paths that start with the
+  // file's root name resolve under that root (none for scene files).
+  struct Scope {
+    HandleId root;
+    std::string rootName;
+  };
   struct PendingFields {
     HandleId component;
     Json fields;
     std::string where;
+    Scope scope;
   };
 
-  SceneObject* BuildObject(const Json& description, SceneObject* parent, bool asTemplate, const std::string& source);
+  SceneObject* BuildObject(const Json& description, SceneObject* parent, bool asTemplate, const std::string& source,
+                           const Scope& scope);
+  SceneObject* BuildInstance(const Json& description, SceneObject* parent, bool asTemplate, const std::string& source,
+                             const Scope& scope);
+  const Json* InstanceFile(const std::string& name, std::filesystem::path& resolved);
+  void OverrideFields(SceneObject& root, const Json& overrides, const std::string& where, const Scope& scope);
   void ApplyPlacement(SceneObject& object, const Json& description, const std::string& where);
-  void AddComponents(SceneObject& object, const Json& components, const std::string& where);
+  void AddComponents(SceneObject& object, const Json& components, const std::string& where, const Scope& scope);
   void ApplyFields(const std::vector<SceneObject*>& roots);
-  SceneObject* ResolvePath(const std::string& path, const std::vector<SceneObject*>& roots) const;
+  SceneObject* ResolvePath(const std::string& path, const std::vector<SceneObject*>& roots, const Scope& scope) const;
   void Report(const std::string& message);
 
   Engine& engine;
+  std::filesystem::path contentDir;
   std::vector<PendingFields> pending;
   std::vector<std::string> errors;
+  std::map<std::filesystem::path, Json> instanceFiles;
+  std::vector<std::filesystem::path> instancesBeingBuilt;
 };
 
 }  // namespace Platform

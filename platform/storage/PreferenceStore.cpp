@@ -667,7 +667,10 @@ bool PreferenceStore::Open(const fs::path& file) {
 
 void PreferenceStore::Close() {
   if (database != nullptr) {
+    // An orderly close commits what an open batch still holds.
+    const int held = std::exchange(batchDepth, 0);
     Save();
+    batchDepth = held;
     database->Close();
   }
   Abandon();
@@ -734,6 +737,10 @@ void PreferenceStore::DeleteAll() {
 }
 
 void PreferenceStore::Save() {
+  if (batchDepth > 0) {
+    saveHeld = true;
+    return;
+  }
   if (database == nullptr || (!clearAll && dirtyKeys.empty())) return;
   // On failure everything stays pending for the next flush.
   if (!database->Write(clearAll, dirtyKeys, values)) return;
@@ -745,6 +752,14 @@ void PreferenceStore::Sync() {
   if (database == nullptr) return;
   Save();
   database->Sync();
+}
+
+PreferenceStore::Batch::Batch(PreferenceStore& store) : store(store) { ++store.batchDepth; }
+
+PreferenceStore::Batch::~Batch() {
+  if (--store.batchDepth > 0 || !store.saveHeld) return;
+  store.saveHeld = false;
+  store.Save();
 }
 
 bool PreferenceStore::IsPersistent() const { return database != nullptr; }

@@ -58,6 +58,20 @@ class PreferenceStore {
 
   bool IsPersistent() const;
 
+  // Holds every Save() made while it lives and commits them once when the
+  // outermost batch ends, so writes that belong together (a price and what
+  // it bought) reach the disk together or not at all.
+  class Batch {
+   public:
+    explicit Batch(PreferenceStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    PreferenceStore& store;
+  };
+
  private:
   class Database;
 
@@ -67,6 +81,8 @@ class PreferenceStore {
   std::set<std::string> dirtyKeys;
   bool clearAll = false;
   std::unique_ptr<Database> database;
+  int batchDepth = 0;
+  bool saveHeld = false;
 };
 
 }  // namespace Platform

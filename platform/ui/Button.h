@@ -40,7 +40,7 @@ class Button : public Component {
   std::vector<ClickBinding> clickBindings;
   UiEvent<> onClick;
 
-  void Click();
+  virtual void Click();
 
   static void Reflect(ClassBuilder<Button>& c);
 };

@@ -22,6 +22,8 @@ struct SkinEquipTest : ::testing::Test {
     Platform::Log::TakeLines();
     shop = GlamDash::ShopManager::Instance();
     shop->currentEquipedItems.assign(10, 0);
+    // The list is the test's own: a live shop would record every equip in it.
+    shop->SetEnabled(false);
   }
   void TearDown() override {
     BusSystem::ClearAll();

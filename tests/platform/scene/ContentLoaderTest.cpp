@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/diagnostics/Log.h"
+#include "platform/scene/ContentLoader.h"
+#include "platform/scene/Engine.h"
+#include "support/TempDir.h"
+
+using namespace Platform;
+
+namespace {
+
+class Pointer : public Component {
+ public:
+  ObjectRef target;
+  int number = 0;
+  static void Reflect(ClassBuilder<Pointer>& c) {
+    c.Field("target", &Pointer::target).Field("number", &Pointer::number);
+  }
+};
+
+// Content files written into a fresh folder, loaded by a loader that reads them.
+struct InstanceFixture : ::testing::Test {
+  TempDir content;
+  Engine engine{EngineOptions{{}, 7, true, [](TypeRegistry& r) { r.RegisterComponent<Pointer>("Pointer"); }}};
+
+  void SetUp() override {
+    Log::SetEchoToStderr(false);
+    Log::TakeLines();
+  }
+  void TearDown() override { Log::SetEchoToStderr(true); }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories((content.Path() / name).parent_path());
+    std::ofstream(content.Path() / name) << text;
+  }
+  bool Build(ContentLoader& loader, const std::string& objects) {
+    return loader.Build(Json::parse(objects), nullptr, "fixture");
+  }
+  Pointer* PointerAt(const std::string& path) {
+    SceneObject* object = engine.FindByPath(path);
+    return object != nullptr ? object->GetComponent<Pointer>() : nullptr;
+  }
+};
+
+// An item whose label points at its own price, as a shop entry would.
+const char* kItem = R"({"name": "Item", "components": [{"type": "Pointer", "fields": {"target": {"path": "Item/Price"}, "number": 1}}],
+  "children": [{"name": "Price", "components": [{"type": "Pointer", "fields": {"number": 10}}]}]})";
+
+}  // namespace
+
+TEST_F(InstanceFixture, EachCopyIsRenamedOverriddenAndPointsInsideItself) {
+  Write("ui/Item.json", kItem);
+  ContentLoader loader(engine, content.Path());
+  EXPECT_TRUE(Build(loader, R"([{"name": "Shop", "children": [
+    {"instance": "ui/Item.json", "name": "A", "position": [1, 2, 3]},
+    {"instance": "content/ui/Item.json", "name": "B", "active": false,
+     "fields": {"": {"Pointer": {"number": 2}}, "Price": {"Pointer": {"number": 20, "target": {"path": "Shop/A"}}}}}
+  ]}])")) << ::testing::PrintToString(loader.Errors());
+
+  Pointer* a = PointerAt("Shop/A");
+  Pointer* b = PointerAt("Shop/B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->target.Get(), engine.FindByPath("Shop/A/Price"));
+  EXPECT_EQ(b->target.Get(), engine.FindByPath("Shop/B/Price")) << "the file's root name means this copy";
+  EXPECT_EQ(a->number, 1);
+  EXPECT_EQ(b->number, 2);
+  EXPECT_EQ(PointerAt("Shop/A/Price")->number, 10);
+  EXPECT_EQ(PointerAt("Shop/B/Price")->number, 20);
+  EXPECT_EQ(PointerAt("Shop/B/Price")->target.Get(), engine.FindByPath("Shop/A")) << "overrides speak the placing file's paths";
+  EXPECT_FLOAT_EQ(a->Object().GetNode().localPosition.y, 2);
+  EXPECT_FALSE(b->Object().ActiveSelf());
+
+  SceneObject* clone = engine.Clone(a->Object());
+  EXPECT_EQ(clone->GetComponent<Pointer>()->target.Get()->GetNode().Parent(), &clone->GetNode())
+      << "a clone of an instance keeps its references inside itself";
+}
+
+TEST_F(InstanceFixture, InstancesNestAndAddTheirOwnComponentsAndChildren) {
+  Write("ui/Item.json", kItem);
+  Write("ui/Page.json", R"({"name": "Page", "components": [{"type": "Pointer", "fields": {"target": {"path": "Page/First/Price"}}}],
+    "children": [{"instance": "ui/Item.json", "name": "First", "fields": {"Price": {"Pointer": {"number": 30}}}}]})");
+  ContentLoader loader(engine, content.Path());
+  EXPECT_TRUE(Build(loader, R"([{"instance": "ui/Page.json", "name": "Left",
+    "fields": {"First": {"Pointer": {"number": 5}}},
+    "components": [{"type": "Pointer", "fields": {"target": {"path": "Left/First"}}}],
+    "children": [{"name": "Extra"}]}])")) << ::testing::PrintToString(loader.Errors());
+
+  EXPECT_EQ(PointerAt("Left")->target.Get(), engine.FindByPath("Left/First/Price"));
+  EXPECT_EQ(PointerAt("Left/First")->target.Get(), engine.FindByPath("Left/First/Price"));
+  EXPECT_EQ(PointerAt("Left/First")->number, 5) << "the outer placement's override wins over the file's";
+  EXPECT_EQ(PointerAt("Left/First/Price")->number, 30);
+  auto pointers = engine.FindByPath("Left")->GetComponents<Pointer>();
+  ASSERT_EQ(pointers.size(), 2u);
+  EXPECT_EQ(pointers[1]->target.Get(), engine.FindByPath("Left/First"));
+  EXPECT_NE(engine.FindByPath("Left/Extra"), nullptr);
+}
+
+TEST_F(InstanceFixture, BadInstancesAreReportedAndTheRestIsBuilt) {
+  Write("ui/Item.json", kItem);
+  Write("ui/Loop.json", R"({"name": "Loop", "children": [{"instance": "ui/Loop.json"}]})");
+  Write("ui/List.json", R"([1, 2])");
+  ContentLoader loader(engine, content.Path());
+  EXPECT_FALSE(Build(loader, R"([
+    {"instance": "ui/Missing.json"},
+    {"instance": 3},
+    {"instance": "ui/List.json"},
+    {"instance": "ui/Loop.json"},
+    {"instance": "ui/Item.json", "name": "Kept", "fields": {"Nowhere": {"Pointer": {}}, "Price": {"Text": {}}, "": {"Pointer": {"number": 4}}}}
+  ])"));
+  EXPECT_TRUE(Log::Contains("cannot read"));
+  EXPECT_TRUE(Log::Contains("\"instance\" must be a file name"));
+  EXPECT_TRUE(Log::Contains("an instance file holds one object"));
+  EXPECT_TRUE(Log::Contains("places itself"));
+  EXPECT_TRUE(Log::Contains("no object \"Nowhere\" inside the instance"));
+  EXPECT_TRUE(Log::Contains("no component \"Text\" to override"));
+  EXPECT_NE(engine.FindByPath("Loop"), nullptr) << "the outer copy stands, only the self-placement is refused";
+  ASSERT_NE(PointerAt("Kept"), nullptr);
+  EXPECT_EQ(PointerAt("Kept")->number, 4);
+}
