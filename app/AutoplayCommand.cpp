@@ -7,7 +7,9 @@
 #include <iomanip>
 #include <map>
 #include <sstream>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "app/AutoplayRunner.h"
 #include "app/EconomyReport.h"
@@ -19,6 +21,16 @@
 namespace GlamDash {
 
 namespace {
+
+// Resident memory of this process, in megabytes.
+double ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+constexpr int kRssEarlyLevel = 10;
 
 constexpr const char* kUsage =
     "usage: glamdash --autoplay N [--policy good|idle|random|bad] [--seed S] [--seeds K] [--data-dir DIR]\n"
@@ -93,6 +105,7 @@ int RunAutoplay(const AutoplayLine& line, std::ostream& out, std::ostream& err) 
   double wall = 0;
   double cpu = 0;
   std::int64_t frames = 0;
+  double rssEarly = 0;
   for (int s = 0; s < line.seeds; ++s) {
     AutoplayOptions options = line.options;
     options.seed = line.options.seed + static_cast<std::uint64_t>(s);
@@ -116,6 +129,7 @@ int RunAutoplay(const AutoplayLine& line, std::ostream& out, std::ostream& err) 
       LevelResult result = runner.PlayLevel();
       if (line.seeds == 1) PrintLevel(out, result);
       economy.Add(i, result);
+      if (s == 0 && i + 1 == kRssEarlyLevel) rssEarly = ResidentMegabytes();
       won += result.outcome == LevelResult::Outcome::Won ? 1 : 0;
       lost += result.outcome == LevelResult::Outcome::Lost ? 1 : 0;
       timedOut += result.outcome == LevelResult::Outcome::Timeout ? 1 : 0;
@@ -138,6 +152,10 @@ int RunAutoplay(const AutoplayLine& line, std::ostream& out, std::ostream& err) 
       << Fixed(gameSeconds, 1) << " s of game in " << Fixed(wall, 2) << " s (" << Fixed(cpu, 2) << " s of CPU; "
       << frames << " frames, " << Fixed(wall > 0 ? gameSeconds / wall : 0, 0) << "x real time, "
       << Fixed(cpu > 0 ? gameSeconds / cpu : 0, 0) << "x on the CPU)\n";
+  if (rssEarly > 0) {
+    out << "memory: " << Fixed(rssEarly, 1) << " MB resident after level " << kRssEarlyLevel << ", "
+        << Fixed(ResidentMegabytes(), 1) << " MB after level " << line.options.levels << '\n';
+  }
   if (line.seeds > 1 || line.options.levels > 1) economy.Print(out, line.seeds);
   if (!line.options.recordTo.empty()) out << "recorded to " << line.options.recordTo.string() << '\n';
   Platform::Log::SetEchoToStderr(true);

@@ -17,10 +17,13 @@ namespace GlamDash {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
 constexpr int kLoadingFrames = 120;
-// The end screens' buttons wait this long before they take a tap.
+// Without the screens, the claim comes this long after the end line, about
+// when the win screen's button shows.
 constexpr float kEndScreenSeconds = 2;
+// How long the bot waits for a screen's control to take a tap.
+constexpr int kScreenFrames = 600;
+constexpr int kTryEveryFrames = 6;
 
 const char* PhaseName(FingerEvent::Phase phase) {
   switch (phase) {
@@ -107,8 +110,9 @@ std::string AutoplayRunner::Start() {
   Platform::Automation::AutomationProbes probes = wiring->Probes();
   engine = StartGame(game);
   if (probes.engineStarted) probes.engineStarted(*engine);
+  screens = std::make_unique<AutoplayScreens>(*engine);
   if (!options.recordTo.empty()) {
-    recorder = std::make_unique<ReplayRecorder>(Platform::Json{{"seed", options.seed},
+    recorder = std::make_unique<ReplayRecorder>(options.frameTime, Platform::Json{{"seed", options.seed},
                                                                {"content", ReplayRecorder::ContentVersion()},
                                                                {"policy", PolicyName(options.policy)},
                                                                {"levels", options.levels}});
@@ -140,13 +144,13 @@ std::string AutoplayRunner::Finish() {
 CharacterMovement* AutoplayRunner::Heroine() const { return engine->FindFirst<CharacterMovement>(); }
 
 void AutoplayRunner::Step() {
-  engine->Step(kFrame);
+  engine->Step(options.frameTime);
   ++frames;
   if (recorder) recorder->Frame();
 }
 
 void AutoplayRunner::StepFor(float seconds) {
-  for (float t = 0; t < seconds; t += kFrame) Step();
+  for (float t = 0; t < seconds; t += options.frameTime) Step();
 }
 
 void AutoplayRunner::Queue(const FingerEvent& event) {
@@ -206,9 +210,43 @@ int AutoplayRunner::FollowersWithHer() const {
 
 // --- one level --------------------------------------------------------------------
 
-void AutoplayRunner::StartRun() { CallBus("CallNewLevelStart", Platform::Json::array()); }
+bool AutoplayRunner::Press(const std::string& component, const std::string& field) {
+  std::string path = screens->PathOf(component, field);
+  if (!screens->Click(path)) return false;
+  if (recorder) recorder->Request({{"cmd", "click"}, {"target", {{"path", path}}}});
+  return true;
+}
+
+void AutoplayRunner::StartRun() {
+  if (screens->Present()) {
+    const std::string controller = AutoplayScreens::kController;
+    for (int i = 0; i < kScreenFrames; ++i) {
+      // The chest room opens over the start screen while three keys are held.
+      if (i % kTryEveryFrames == 0) {
+        if (screens->Shown(screens->PathOf(controller, "chestPanel"))) {
+          Press(controller, "continueChestButton");
+        } else if (Press(controller, "startButton")) {
+          return;
+        }
+      }
+      Step();
+    }
+    Platform::Log::Warning("autoplay: the start screen never took the tap; starting the level through the bus");
+  }
+  CallBus("CallNewLevelStart", Platform::Json::array());
+}
 
 void AutoplayRunner::Claim() {
+  if (screens->Present()) {
+    for (int i = 0; i < kScreenFrames; ++i) {
+      if (i % kTryEveryFrames == 0) {
+        bool pressed = won ? Press(AutoplayScreens::kController, "continueButton") : Press("GlamDash.Lose", "StartButton");
+        if (pressed) return;
+      }
+      Step();
+    }
+    Platform::Log::Warning("autoplay: the end screen never took the tap; claiming through the bus");
+  }
   // The end screen's claim: the reward, then the next level's load.
   CallBus("CallUpdateCurrency", Platform::Json::array({"SC", CashReward()}));
   CallBus("CallNewLevelLoad", Platform::Json::array());
@@ -262,7 +300,7 @@ LevelResult AutoplayRunner::PlayLevel(bool claim) {
   } else {
     current.outcome = won ? LevelResult::Outcome::Won : LevelResult::Outcome::Lost;
   }
-  StepFor(kEndScreenSeconds);
+  if (!screens->Present() || !claim) StepFor(kEndScreenSeconds);
   if (claim) {
     loaded = false;
     Claim();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "app/AutoplayScreens.h"
 #include "app/AutomationWiring.h"
 #include "app/ReplayRecorder.h"
 #include "core/GameTypes.h"
@@ -43,6 +44,9 @@ struct AutoplayOptions {
   std::filesystem::path dataDir;  // empty: a fresh folder, removed afterwards
   float startDelay = 0.5f;        // seconds on the start screen before the tap
   float levelTimeout = 120;       // game seconds a run may last
+  // Game time a frame steps. A player's phone runs 1/60; a soak that only
+  // cares about the level loop may take longer steps.
+  float frameTime = 1.0f / 60;
   std::filesystem::path recordTo;  // empty: no recording
 };
 
@@ -88,6 +92,9 @@ class AutoplayRunner {
   void CallBus(const std::string& op, Platform::Json args);
   void StartRun();
   void Claim();
+  // Presses a control the screens name (see AutoplayScreens::PathOf), as
+  // the automation click does; false while it is not there to press.
+  bool Press(const std::string& component, const std::string& field);
   int FollowersWithHer() const;
 
   AutoplayOptions options;
@@ -96,6 +103,7 @@ class AutoplayRunner {
   std::unique_ptr<AutomationWiring> wiring;
   std::unique_ptr<Platform::Engine> engine;
   std::unique_ptr<ReplayRecorder> recorder;
+  std::unique_ptr<AutoplayScreens> screens;
   AutoplayBot bot;
   std::vector<FingerEvent> fingers;
   std::int64_t frames = 0;

@@ -61,7 +61,10 @@ void EconomyReport::ReadPrices(Platform::Engine& engine) {
         if (!Platform::ValueTraits<CurrencyType>::FromJson(value["CostType"], price.currency, {}).empty()) continue;
         if (!value["Cost"].is_number()) continue;
         price.cost = value["Cost"].get<int>();
-        if (price.cost <= 0) continue;
+        // Videos, paid offers and prizes are not earned by playing.
+        bool earned = price.currency == CurrencyType::SC || price.currency == CurrencyType::HC ||
+                      price.currency == CurrencyType::Key;
+        if (price.cost <= 0 || !earned) continue;
         prices.push_back(price);
       }
     }

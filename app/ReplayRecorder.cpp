@@ -12,6 +12,7 @@ namespace GlamDash {
 
 namespace {
 
+constexpr float kPhoneFrame = 1.0f / 60;  // the automation step's own
 constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
@@ -30,7 +31,9 @@ std::string Dump(const Platform::Json& value) {
 
 void ReplayRecorder::FlushFrames() {
   if (pendingFrames == 0) return;
-  lines.push_back(Dump({{"cmd", "step"}, {"frames", pendingFrames}}));
+  Platform::Json step{{"cmd", "step"}, {"frames", pendingFrames}};
+  if (frameTime != kPhoneFrame) step["dt"] = frameTime;
+  lines.push_back(Dump(step));
   pendingFrames = 0;
 }
 

@@ -23,7 +23,7 @@ class ReplayRecorder {
   static constexpr const char* kMagic = "# glamdash replay 1";
   static constexpr const char* kExpect = "# expect ";
 
-  explicit ReplayRecorder(Platform::Json header) : header(std::move(header)) {}
+  ReplayRecorder(float frameTime, Platform::Json header) : frameTime(frameTime), header(std::move(header)) {}
 
   void Frame() { ++pendingFrames; }
   void Request(Platform::Json request);
@@ -45,6 +45,7 @@ class ReplayRecorder {
  private:
   void FlushFrames();
 
+  float frameTime;
   Platform::Json header;
   std::vector<std::string> lines;
   int pendingFrames = 0;

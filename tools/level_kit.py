@@ -9,8 +9,8 @@ holds the game's layouts; run it to rewrite the files, then check them with
 Track: the heroine starts at x = 0, z = 0 and walks +z at 10 units a second
 (12 while her whole outfit is good); her lane is x in [-4, 4]. Pieces her
 model wears: types Hair, Dress, Shoes, Legs, Accessory, SkinColor, Eyes with
-IDs 1 and 3 good and 0, 2 and 4 bad (she starts in 4 of every type). A boy's
-bubble can ask for Hair, Dress, Shoes, Legs or Accessory 1 or 3.
+IDs 1 to 4 good and 0 bad (she starts in 0 of every type). A boy's bubble
+can ask for Hair, Dress, Shoes, Legs or Accessory 1 or 3.
 """
 
 import json
@@ -18,8 +18,9 @@ import os
 
 LEVELS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "levels")
 
-GOOD_IDS = (1, 3)
-BAD_IDS = (0, 2, 4)
+GOOD_IDS = (1, 2, 3, 4)
+BAD_IDS = (0,)
+WISH_IDS = (1, 3)
 WISH_TYPES = ("Hair", "Dress", "Shoes", "Legs", "Accessory")
 
 
@@ -52,7 +53,7 @@ class Level:
         self.pickups.append(_pickup(name, [x, 0.5, z], fields, True))
         return self
 
-    def pair(self, z, kind, good_x, good_id=1, bad_id=2, bad_x=None):
+    def pair(self, z, kind, good_x, good_id=1, bad_id=0, bad_x=None):
         """One good and one bad piece of a type, side by side."""
         self.piece(z, good_x, kind, good_id)
         self.piece(z, -good_x if bad_x is None else bad_x, kind, bad_id)
@@ -73,7 +74,7 @@ class Level:
         return self
 
     def boy(self, z, x, kind, item_id):
-        assert kind in WISH_TYPES and item_id in GOOD_IDS, "his bubble cannot show that"
+        assert kind in WISH_TYPES and item_id in WISH_IDS, "his bubble cannot show that"
         name = f"Guy_{self._next()}"
         self.guys.append(_guy(self.name, name, [x, 0, z], kind, item_id))
         return self
@@ -199,7 +200,7 @@ def _girl(name, x, z):
 
 def _guy(level, name, position, kind, item_id):
     root = f"{level}/Guys/{name}"
-    icons = [(t, i) for t in WISH_TYPES for i in GOOD_IDS]
+    icons = [(t, i) for t in WISH_TYPES for i in WISH_IDS]
     return {
         "name": name,
         "tag": "Guy",

@@ -137,7 +137,7 @@ Json Puddle(const std::string& tag, float z) {
   Json trigger = {{"name", "Trigger"},
                   {"tag", tag},
                   {"components", {{{"type", "Collider"}, {"fields", {{"size", {8, 1, 3}}, {"isTrigger", true}}}}}}};
-  Json children = Json::array({trigger, Piece("Hidden", 0, 4, "Dress", 2, false, false)});
+  Json children = Json::array({trigger, Piece("Hidden", 0, 4, "Dress", 0, false, false)});
   return {{"name", tag}, {"position", {0, 0, z}}, {"children", children}};
 }
 
@@ -198,8 +198,8 @@ TEST(LevelCheckerFaults, EachIsToldWithThePathAndAHint) {
        {{50, "Eyes", 1}},
        "Guy",
        "cannot show"},
-      {"a hidden piece nothing reveals", {Piece("Lost", 0, 40, "Dress", 2, false, false)}, {}, "Lost", "no mud or rain"},
-      {"a bad piece marked good", {Piece("Liar", 3, 40, "Dress", 2, true)}, {}, "Liar", "is marked good"},
+      {"a hidden piece nothing reveals", {Piece("Lost", 0, 40, "Dress", 0, false, false)}, {}, "Lost", "no mud or rain"},
+      {"a bad piece marked good", {Piece("Liar", 3, 40, "Dress", 0, true)}, {}, "Liar", "is marked good"},
       {"a hazard past the end line", {Puddle("Mud", 155)}, {}, "Mud/Trigger", "past the end line"},
   };
   int n = 0;
