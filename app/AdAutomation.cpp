@@ -5,9 +5,10 @@
 #include "core/GameTypeNames.h"
 #include "platform/scene/Engine.h"
 #include "platform/publisher/AdService.h"
-#include "platform/publisher/AdSettings.h"
-#include "platform/publisher/DesktopAdService.h"
-#include "platform/publisher/DesktopStatisticsService.h"
+#include "backends/desktop/AdSettings.h"
+#include "backends/desktop/DesktopAdService.h"
+#include "backends/desktop/DesktopShellServices.h"
+#include "backends/desktop/DesktopStatisticsService.h"
 #include "platform/publisher/StatisticsService.h"
 #include "shop/RVButton.h"
 
@@ -57,6 +58,7 @@ void AdAutomation::Fill(Platform::Automation::AutomationProbes& probes) {
   };
   probes.takeStats = [this] { return TakeStats(); };
   probes.takeAdState = [this] { return TakeAdState(); };
+  probes.takeShellRequests = [this] { return TakeShellRequests(); };
   probes.scriptAds = [this](const Platform::Automation::AdScript& script) { return ScriptAds(script); };
 }
 
@@ -74,6 +76,11 @@ void AdAutomation::EngineStopping(Platform::Engine& engine) {
 void AdAutomation::DrainInto(Platform::Engine& engine) {
   if (auto* service = dynamic_cast<Platform::DesktopAdService*>(&Platform::AdService::Of(engine))) {
     for (const Platform::AdRequest& request : service->TakeRequests()) requests.push_back(RequestToJson(request));
+  }
+  if (auto* services = dynamic_cast<Platform::DesktopShellServices*>(&Platform::ShellServices::Of(engine))) {
+    for (const Platform::ShellRequest& request : services->TakeRequests()) {
+      shellRequests.push_back({{"op", request.op}, {"page", request.page}});
+    }
   }
   if (auto* service = dynamic_cast<Platform::DesktopStatisticsService*>(&Platform::StatisticsService::Of(engine))) {
     for (const Platform::StatisticsEvent& event : service->TakeEvents()) {
@@ -98,6 +105,13 @@ Platform::Json AdAutomation::TakeAdState() {
   Platform::Json taken = Platform::Json::array();
   taken.swap(requests);
   return {{"open", std::move(open)}, {"requests", std::move(taken)}};
+}
+
+Platform::Json AdAutomation::TakeShellRequests() {
+  if (running != nullptr) DrainInto(*running);
+  Platform::Json taken = Platform::Json::array();
+  taken.swap(shellRequests);
+  return taken;
 }
 
 std::string AdAutomation::ScriptAds(const Platform::Automation::AdScript& script) {

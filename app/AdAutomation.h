@@ -12,9 +12,9 @@ class Engine;
 
 namespace GlamDash {
 
-// The automation side of the desktop ad and statistics services: `ads`
-// scripts that hold for the whole process (across restarts), `ad_state` and
-// `stats` drained since the previous call. Owned by the app for as long as
+// The automation side of the desktop ad, statistics and shell services:
+// `ads` scripts that hold for the whole process (across restarts),
+// `ad_state`, `stats` and `shell_state` drained since the previous call. Owned by the app for as long as
 // the probes it filled are in use.
 class AdAutomation {
  public:
@@ -31,6 +31,7 @@ class AdAutomation {
   void EngineStopping(Platform::Engine& engine);
   Platform::Json TakeStats();
   Platform::Json TakeAdState();
+  Platform::Json TakeShellRequests();
   std::string ScriptAds(const Platform::Automation::AdScript& script);
 
  private:
@@ -40,6 +41,7 @@ class AdAutomation {
   Platform::Engine* running = nullptr;  // between EngineStarted and EngineStopping
   Platform::Json stats = Platform::Json::array();
   Platform::Json requests = Platform::Json::array();
+  Platform::Json shellRequests = Platform::Json::array();
 };
 
 }  // namespace GlamDash

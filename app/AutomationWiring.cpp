@@ -8,8 +8,8 @@
 #include "core/AudioManager.h"
 #include "core/GameTypeNames.h"
 #include "platform/scene/Engine.h"
-#include "platform/haptics/Vibration.h"
-#include "platform/audio/AudioSystem.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "platform/audio/AudioRequest.h"
 
 namespace GlamDash {
 
@@ -36,7 +36,9 @@ Platform::Json TakeSounds() {
   Platform::Engine* engine = Platform::Engine::Current();
   if (engine == nullptr) return taken;
   AudioManager* audio = AudioManager::Inst();
-  for (const Platform::AudioRequest& request : Platform::AudioSystem::Of(*engine).TakeRecordedRequests()) {
+  Platform::HeadlessBackend* headless = Platform::HeadlessBackend::Of(*engine);
+  if (headless == nullptr) return taken;
+  for (const Platform::AudioRequest& request : headless->TakeSounds()) {
     int position = audio != nullptr ? audio->EffectPosition(request.clip) : -1;
     taken.push_back({{"source", request.source},
                      {"what", Platform::AudioRequestName(request.what)},
@@ -49,7 +51,9 @@ Platform::Json TakeSounds() {
 Platform::Json TakeVibrations() {
   Platform::Engine* engine = Platform::Engine::Current();
   if (engine == nullptr) return Platform::Json::array();
-  return Platform::Json(Platform::Vibration::Of(*engine).TakeRecorded());
+  Platform::HeadlessBackend* headless = Platform::HeadlessBackend::Of(*engine);
+  if (headless == nullptr) return Platform::Json::array();
+  return Platform::Json(headless->TakeVibrations());
 }
 
 }  // namespace

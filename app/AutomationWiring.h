@@ -5,7 +5,7 @@
 
 #include "app/AdAutomation.h"
 #include "core/BusSystem.h"
-#include "platform/publisher/PublisherAnswers.h"
+#include "backends/desktop/PublisherAnswers.h"
 #include "platform/automation/AutomationProbes.h"
 
 namespace GlamDash {

@@ -5,8 +5,8 @@
 #include "content/GameScenes.h"
 #include "core/BusSystem.h"
 #include "core/GameRegistry.h"
-#include "platform/publisher/DesktopPublisherBridge.h"
-#include "platform/publisher/DesktopShellServices.h"
+#include "backends/desktop/DesktopPublisherBridge.h"
+#include "backends/desktop/DesktopShellServices.h"
 
 namespace GlamDash {
 

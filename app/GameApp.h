@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/scene/Engine.h"
-#include "platform/publisher/PublisherAnswers.h"
+#include "backends/desktop/PublisherAnswers.h"
 
 namespace GlamDash {
 

@@ -98,11 +98,6 @@ void CharacterMovement::OnCreate() {
   if (Object().GetComponent<Platform::Body>() == nullptr) {
     Platform::Log::Warning("CharacterMovement " + Object().Path() + ": no physics body; she cannot touch anything");
   }
-  // Tweens and queries start inside physics callbacks, which must not be
-  // the first to hang a system on the engine.
-  Platform::TweenSystem::Of(GetEngine());
-  Platform::PhysicsSystem::Of(GetEngine());
-  Platform::InputSystem::Of(GetEngine());
 }
 
 void CharacterMovement::OnEnable() {

@@ -23,9 +23,6 @@ void Collectible::Reflect(Platform::ClassBuilder<Collectible>& c) {
 
 void Collectible::OnCreate() {
   data = CollectibleData(type, id, isGood);
-  // The pop starts inside a physics step, which must not be the first to
-  // hang a system on the engine.
-  Platform::TweenSystem::Of(GetEngine());
   if (!isMoving) return;
   Platform::Tween::LocalMoveX(Object(), moveTo, kSlideLegSeconds)
       .SetEase(Platform::Ease::Linear)

@@ -22,10 +22,6 @@ void Currency::Reflect(Platform::ClassBuilder<Currency>& c) {
 
 void Currency::OnCreate() {
   data = CurrencyData(type, value);
-  // Collected inside a physics step, which must not be the first to hang a
-  // system on the engine.
-  Platform::TweenSystem::Of(GetEngine());
-  Platform::Vibration::Of(GetEngine());
 }
 
 void Currency::Collect() {

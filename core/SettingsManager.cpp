@@ -33,9 +33,6 @@ void SettingsManager::Reflect(Platform::ClassBuilder<SettingsManager>& c) {
 }
 
 void SettingsManager::OnFirstFrame() {
-  // Made now, outside any frame step, so a request from a physics or tween
-  // step finds it in place.
-  Platform::Vibration::Of(GetEngine());
   Platform::PreferenceStore& prefs = GetEngine().Prefs();
   isVibrationOn = prefs.GetInt(kVibrationOptionsPref) != kOff;
   Show(vibrateIcon, isVibrationOn);

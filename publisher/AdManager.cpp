@@ -91,11 +91,6 @@ void AdManager::OpenAd(const std::string& adName, std::function<void(bool)> call
     if (callBackFun) Hint("广告准备中");
     return;
   }
-  // The end arrives during the engine's system step, where no new system may
-  // be added yet: make the ones the failure hint needs now.
-  Platform::Engine& engine = *Platform::Engine::Current();
-  Platform::UiSystem::Of(engine);
-  Platform::TweenSystem::Of(engine);
   bool watchesOwner = !owner.Id().IsNull();
   auto delivered = std::make_shared<bool>(false);
   service->Open(

@@ -21,31 +21,4 @@ Platform::Component* NamedPeers::FirstPresent(Platform::Engine& engine, const st
       [info](const Platform::Component& each) { return each.IsActiveAndEnabled() && info->isInstance(&each); });
 }
 
-Platform::Json NamedPeers::Call(Platform::Component& component, const std::string& op, const Platform::Json& args) {
-  Platform::Engine& engine = component.GetEngine();
-  const Platform::ClassInfo* info = engine.Types().ClassOf(component);
-  const Platform::OpInfo* operation = info != nullptr ? info->FindOp(op) : nullptr;
-  if (operation == nullptr) {
-    Platform::Log::Error("publisher: " + component.TypeName() + " has no operation " + op);
-    return nullptr;
-  }
-  Platform::OpResult result = operation->invoke(info->cast(&component), args, Platform::ValueContext{&engine, {}});
-  if (!result.ok) {
-    Platform::Log::Error("publisher: " + component.TypeName() + "." + op + ": " + result.error);
-    return nullptr;
-  }
-  return result.value;
-}
-
-Platform::Json NamedPeers::Get(Platform::Component& component, const std::string& field) {
-  Platform::Engine& engine = component.GetEngine();
-  const Platform::ClassInfo* info = engine.Types().ClassOf(component);
-  const Platform::FieldInfo* member = info != nullptr ? info->FindField(field) : nullptr;
-  if (member == nullptr) {
-    Platform::Log::Error("publisher: " + component.TypeName() + " has no field " + field);
-    return nullptr;
-  }
-  return member->get(info->cast(&component), Platform::ValueContext{&engine, {}});
-}
-
 }  // namespace QXTOOL

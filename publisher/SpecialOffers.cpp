@@ -7,6 +7,10 @@
 
 namespace QXTOOL {
 
+void SpecialOffers::Reflect(Platform::ClassBuilder<SpecialOffers>& c) { c.Op("Close", &SpecialOffers::Close); }
+
+void SpecialOffers::Close() { Object().SetActive(false); }
+
 void SpecialOffers::OnEnable() {
   if (UIManager::IsOppo()) AdManager::Instance().OpenAd("restart_game");
   YuansHTPanel::Switch(&YuansHTPanel::SetHT, false);

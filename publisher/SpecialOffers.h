@@ -10,7 +10,10 @@ namespace QXTOOL {
 // with the interstitial "restart_game". Leaving it closes the shop.
 class SpecialOffers : public Platform::Component {
  public:
-  static void Reflect(Platform::ClassBuilder<SpecialOffers>&) {}
+  // For the screen's close button: hides the screen.
+  void Close();
+
+  static void Reflect(Platform::ClassBuilder<SpecialOffers>& c);
 
  protected:
   void OnEnable() override;

@@ -6,8 +6,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "publisher/AdManager.h"
-#include "publisher/NamedPeers.h"
 #include "publisher/UIManager.h"
+#include "shop/ShopItem.h"
 #include "shop/ShopManager.h"
 
 namespace QXTOOL {
@@ -37,34 +37,27 @@ void SuitBuyPanel::OnFirstFrame() {
   if (Platform::Button* close = CloseBtn.Get()) close->onClick.AddListener(this, &SuitBuyPanel::Close);
 }
 
-Platform::Component* SuitBuyPanel::ShopManager() {
-  if (Platform::Component* set = _shopManager.Get()) return set;
-  return GlamDash::ShopManager::Instance();
+GlamDash::ShopManager* SuitBuyPanel::ShopManager() {
+  if (GlamDash::ShopManager* set = _shopManager.Get()) return set;
+  GlamDash::ShopManager* found = GetEngine().FindFirst<GlamDash::ShopManager>(true);
+  if (found == nullptr) Platform::Log::Warning("SuitBuyPanel: no shop manager in the scene; no skin is on offer");
+  return found;
 }
 
-Platform::Component* SuitBuyPanel::OfferedSkin() {
-  Platform::Component* shop = ShopManager();
-  if (shop == nullptr) return nullptr;
-  Platform::Json offered = NamedPeers::Call(*shop, "GetShopItem", Platform::Json::array({"Skin"}));
-  if (offered.is_null()) return nullptr;
-  Platform::Ref<Platform::Component> item;
-  std::string error = Platform::ValueTraits<Platform::Ref<Platform::Component>>::FromJson(
-      offered, item, Platform::ValueContext{&GetEngine(), {}});
-  if (!error.empty()) Platform::Log::Error("SuitBuyPanel: the offered skin " + offered.dump() + ": " + error);
-  return item.Get();
+GlamDash::ShopItem* SuitBuyPanel::OfferedSkin() {
+  GlamDash::ShopManager* shop = ShopManager();
+  return shop != nullptr ? shop->GetShopItem(GlamDash::CollectibleType::Skin).Get() : nullptr;
 }
 
-void SuitBuyPanel::Grant(Platform::Component& item) {
-  NamedPeers::Call(item, "CompleteBuy");
-  if (Platform::Component* shop = ShopManager()) {
-    NamedPeers::Call(*shop, "UpdateRandomUnlockButton", Platform::Json::array({"Skin"}));
-  }
-  NamedPeers::Call(item, "SelectItem", Platform::Json::array({false}));
+void SuitBuyPanel::Grant(GlamDash::ShopItem& item) {
+  item.CompleteBuy();
+  if (GlamDash::ShopManager* shop = ShopManager()) shop->UpdateRandomUnlockButton(GlamDash::CollectibleType::Skin);
+  item.SelectItem(false);
 }
 
 void SuitBuyPanel::Show() {
   UIBase::Show();
-  Platform::Component* item = OfferedSkin();
+  GlamDash::ShopItem* item = OfferedSkin();
   ShopItem = item;
   Platform::PreferenceStore& prefs = GetEngine().Prefs();
   if (item != nullptr && prefs.GetInt(kGiftPref, 0) == 0) {
@@ -82,17 +75,10 @@ void SuitBuyPanel::Show() {
 Platform::Sequence SuitBuyPanel::Reveal() {
   // Real time: the panel has paused the game.
   co_await Platform::WaitRealSeconds(kRevealSeconds);
-  Platform::Component* item = OfferedSkin();
+  GlamDash::ShopItem* item = OfferedSkin();
   ShopItem = item;
   Platform::Image* head = Head.Get();
-  if (item != nullptr && head != nullptr) {
-    Platform::Json sprite = NamedPeers::Get(*item, "unlockedSprite");
-    if (sprite.is_string()) {
-      head->SetSprite(sprite.get<std::string>());
-    } else {
-      Platform::Log::Error("SuitBuyPanel: the offered skin's unlocked picture is " + sprite.dump());
-    }
-  }
+  if (item != nullptr && head != nullptr) head->SetSprite(item->unlockedSprite);
   SetShown(head, true);
   SetShown(CloseBtn.Get(), false);
   SetShown(UnlockBtn.Get(), true);
@@ -105,7 +91,7 @@ void SuitBuyPanel::Unlock() { AdManager::Instance().OpenAd(kVideo, [this](bool s
 void SuitBuyPanel::Unlocked(bool success) {
   if (!success) return;
   Hide();
-  Platform::Component* item = ShopItem.Get();
+  GlamDash::ShopItem* item = ShopItem.Get();
   if (item == nullptr) return;
   Grant(*item);
   GlamDash::BusSystem::CallShopClose();

@@ -9,6 +9,11 @@ class Button;
 class Image;
 }  // namespace Platform
 
+namespace GlamDash {
+class ShopItem;
+class ShopManager;
+}  // namespace GlamDash
+
 namespace QXTOOL {
 
 // The suit offer: the shop's offered skin, unlocked by the rewarded video
@@ -24,9 +29,9 @@ class SuitBuyPanel : public UIBase {
   Platform::Ref<Platform::Button> UnlockBtn;
   Platform::Ref<Platform::Image> Head;
   Platform::Ref<Platform::Button> CloseBtn;
-  // The shop manager and its offered item (a GlamDash.ShopItem).
-  Platform::Ref<Platform::Component> _shopManager;
-  Platform::Ref<Platform::Component> ShopItem;
+  Platform::Ref<GlamDash::ShopManager> _shopManager;
+  // The skin on offer, or none.
+  Platform::Ref<GlamDash::ShopItem> ShopItem;
 
   void Show() override;
 
@@ -37,11 +42,11 @@ class SuitBuyPanel : public UIBase {
   void OnFirstFrame() override;
 
  private:
-  Platform::Component* ShopManager();
-  // The shop's offered Skin item, or null.
-  Platform::Component* OfferedSkin();
+  // The one set in the scene, else the scene's; null (logged) when none.
+  GlamDash::ShopManager* ShopManager();
+  GlamDash::ShopItem* OfferedSkin();
   // Owns the item, refreshes the shop's random skin button, wears it.
-  void Grant(Platform::Component& item);
+  void Grant(GlamDash::ShopItem& item);
   Platform::Sequence Reveal();
   void Unlock();
   void Unlocked(bool success);

@@ -97,7 +97,11 @@ Platform::SceneObject* ShopItem::CostIcon() const {
 
 void ShopItem::OnCreate() {
   buttonComponent = GetComponent<Platform::Button>();
-  if (isFree) return;
+  // Whichever of this and Init runs first, ownership ends the same.
+  if (isFree) {
+    unlocked = true;
+    return;
+  }
   unlocked = GetEngine().Prefs().HasKey(OwnershipKey());
   if (!randomUnlock) {
     if (Platform::SceneObject* tag = priceParent.Get()) tag->SetActive(!unlocked);

@@ -24,6 +24,7 @@
 #include "platform/ui/UiSystem.h"
 #include "publisher/AdManager.h"
 #include "publisher/AdsManager.h"
+#include "publisher/SpecialOffers.h"
 #include "screens/HintPanel.h"
 #include "shop/ShopItem.h"
 #include "shop/TabIconSwap.h"
@@ -391,8 +392,8 @@ void ShopManager::OpenTab(int index) {
 }
 
 void ShopManager::ShowSpecialOffers() {
-  if (Platform::SceneObject* offers = spcialOffers.Get()) {
-    offers->SetActive(true);
+  if (QXTOOL::SpecialOffers* offers = spcialOffers.Get()) {
+    offers->Object().SetActive(true);
     return;
   }
   Platform::Log::Warning("ShopManager: no special-offers screen to show");

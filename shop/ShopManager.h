@@ -15,6 +15,10 @@ class ScrollView;
 class Text;
 }  // namespace Platform
 
+namespace QXTOOL {
+class SpecialOffers;
+}
+
 namespace GlamDash {
 
 class ShopItem;
@@ -41,7 +45,7 @@ class ShopManager : public Platform::Component {
   // The chest data's object; its diamondSprite and cashSprite are read by name.
   Platform::ObjectRef chestData;
   // The special-offers screen, shown for a paid-offer item.
-  Platform::ObjectRef spcialOffers;
+  Platform::Ref<QXTOOL::SpecialOffers> spcialOffers;
   Platform::ObjectRef shopCharacter;
   // Bodies by Skin ID; 0 is the body that wears outfit pieces.
   std::vector<Platform::ObjectRef> shopCharactersSkins;

@@ -6,7 +6,7 @@
 namespace Platform {
 
 AnimationSystem& AnimationSystem::Of(Engine& engine) {
-  return engine.SystemOf<AnimationSystem>(engine);
+  return engine.Get<AnimationSystem>();
 }
 
 void AnimationSystem::Step(Engine& running) {

@@ -15,7 +15,6 @@ class AnimationSystem : public FrameSystem {
   static AnimationSystem& Of(Engine& engine);
   explicit AnimationSystem(Engine& engine) : engine(engine) {}
 
-  Phase StepPhase() const override { return Phase::AfterFrame; }
   void Step(Engine& engine) override;
 
  private:

@@ -84,7 +84,7 @@ void Animator::Advance(float dt) {
 void Animator::OnEnable() { AnimationSystem::Of(GetEngine()).Add(*this); }
 
 void Animator::OnDisable() {
-  if (auto* animation = GetEngine().GetSystem<AnimationSystem>()) animation->Remove(*this);
+  if (auto* animation = GetEngine().TryGet<AnimationSystem>()) animation->Remove(*this);
 }
 
 }  // namespace Platform

@@ -35,7 +35,7 @@ bool AudioSource::Refuses(const char* what, const AudioClip& wanted) const {
 }
 
 void AudioSource::Record(AudioRequestKind what, const AudioClip& heard) const {
-  System().Record({Object().Path(), what, heard, loop});
+  System().Send({Object().Path(), what, heard, loop, volume});
 }
 
 void AudioSource::Play() {
@@ -72,7 +72,6 @@ bool AudioSource::Sounding() const {
 }
 
 void AudioSource::OnEnable() {
-  AudioSystem::Of(GetEngine());  // exists before any frame step can ask for it
   if (playOnAwake) Play();
 }
 

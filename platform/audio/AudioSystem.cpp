@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/Backend.h"
 #include "platform/diagnostics/Log.h"
 
 namespace Platform {
@@ -20,7 +21,7 @@ const char* AudioRequestName(AudioRequestKind kind) {
 }
 
 AudioSystem& AudioSystem::Of(Engine& engine) {
-  return engine.SystemOf<AudioSystem>();
+  return engine.Get<AudioSystem>();
 }
 
 void AudioSystem::Step(Engine& engine) {
@@ -33,11 +34,6 @@ void AudioSystem::SetPaused(bool value) {
   Log::Info(paused ? "audio paused" : "audio resumed");
 }
 
-void AudioSystem::Record(AudioRequest request) {
-  if (recorded.size() >= kMaxRecorded) recorded.erase(recorded.begin(), recorded.begin() + kMaxRecorded / 2);
-  recorded.push_back(std::move(request));
-}
-
-std::vector<AudioRequest> AudioSystem::TakeRecordedRequests() { return std::exchange(recorded, {}); }
+void AudioSystem::Send(const AudioRequest& request) { engine.GetBackend().Audio(request); }
 
 }  // namespace Platform

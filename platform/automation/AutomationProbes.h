@@ -54,6 +54,7 @@ struct AutomationProbes {
   std::function<Json()> takeSounds;      // [{"source", "what", "clip", "loop"}]
   std::function<Json()> takeVibrations;  // ["short" | "error"]
   std::function<Json()> takeAdState;     // {"open": [...], "requests": [...]}
+  std::function<Json()> takeShellRequests;  // [{"op", "page"}]
 
   std::function<std::string(const AdScript&)> scriptAds;
   // Names and kinds are checked; the provider keeps the answers for the

@@ -1,5 +1,7 @@
 #include "platform/automation/AutomationServer.h"
 
+#include "platform/Backend.h"
+
 #include <algorithm>
 #include <istream>
 #include <ostream>
@@ -115,6 +117,7 @@ void AutomationServer::RegisterCommands() {
        {{{"position", K::Any, false}, {"outcome", K::String, false}, {"delay", K::Number, false}, {"gate", K::Integer, false}},
         &AutomationServer::Ads}},
       {"ad_state", {{}, &AutomationServer::AdState}},
+      {"shell_state", {{}, &AutomationServer::ShellState}},
       {"platform", {{{"answers", K::Object, true}}, &AutomationServer::PlatformAnswers}},
       {"restart", {{{"kill", K::Bool, false}}, &AutomationServer::Restart}},
       {"screenshot", {{{"path", K::String, true}}, &AutomationServer::Screenshot}},
@@ -203,7 +206,8 @@ CommandResult AutomationServer::ResolveTarget(const Json& request, Target& out) 
 // ---------------------------------------------------------------- commands
 
 CommandResult AutomationServer::Hello(const Json&) {
-  return CommandResult::Ok(Json{{"protocol", kProtocolVersion}, {"backend", options.backend}, {"seed", options.seed}});
+  std::string backend = engine ? std::string(engine->GetBackend().Name()) : options.backend;
+  return CommandResult::Ok(Json{{"protocol", kProtocolVersion}, {"backend", backend}, {"seed", options.seed}});
 }
 
 CommandResult AutomationServer::StepFrames(const Json& request) {
@@ -373,6 +377,10 @@ CommandResult AutomationServer::AdState(const Json&) {
   return Drain(probes.takeAdState, "the ad service is not built yet");
 }
 
+CommandResult AutomationServer::ShellState(const Json&) {
+  return Drain(probes.takeShellRequests, "the publisher shell's services are not built yet");
+}
+
 CommandResult AutomationServer::PlatformAnswers(const Json& request) {
   const Json& answers = request.at("answers");
   // The provider checks names and kinds: it is the one that knows them.
@@ -389,11 +397,19 @@ CommandResult AutomationServer::Restart(const Json& request) {
   return CommandResult::Ok();
 }
 
-CommandResult AutomationServer::Screenshot(const Json&) {
-  if (options.backend == "headless") {
-    return CommandResult::Error(ErrorCode::Unsupported, "the headless backend draws nothing to capture");
+CommandResult AutomationServer::Screenshot(const Json& request) {
+  if (!engine) return CommandResult::Error(ErrorCode::Failed, "the game is not running");
+  Backend& backend = engine->GetBackend();
+  std::string error;
+  // A backend that draws no frames has nothing to capture.
+  if (!backend.WantsFrames()) {
+    backend.Screenshot(request.at("path").get<std::string>(), error);
+    return CommandResult::Error(ErrorCode::Unsupported, error);
   }
-  return CommandResult::Error(ErrorCode::Unsupported, "screenshots are not built yet");
+  if (!backend.Screenshot(request.at("path").get<std::string>(), error)) {
+    return CommandResult::Error(ErrorCode::Failed, error);
+  }
+  return CommandResult::Ok();
 }
 
 CommandResult AutomationServer::Quit(const Json&) {

@@ -17,7 +17,7 @@ namespace Platform::Automation {
 
 struct AutomationOptions {
   std::uint64_t seed = 0;
-  std::string backend = "headless";
+  std::string backend = "headless";  // reported while no game runs
 };
 
 // The automation protocol, version 1: one JSON request per line in, one
@@ -87,6 +87,7 @@ class AutomationServer {
   CommandResult Vibrations(const Json& request);
   CommandResult Ads(const Json& request);
   CommandResult AdState(const Json& request);
+  CommandResult ShellState(const Json& request);
   CommandResult PlatformAnswers(const Json& request);
   CommandResult Restart(const Json& request);
   CommandResult Screenshot(const Json& request);

@@ -6,7 +6,7 @@
 namespace Platform {
 
 CameraSystem& CameraSystem::Of(Engine& engine) {
-  return engine.SystemOf<CameraSystem>(engine);
+  return engine.Get<CameraSystem>();
 }
 
 Camera* CameraSystem::MainCamera(Engine& engine) { return Camera::MainOf(engine); }

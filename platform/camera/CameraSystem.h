@@ -20,7 +20,6 @@ class CameraSystem : public FrameSystem {
   static CameraSystem& Of(Engine& engine);
   explicit CameraSystem(Engine& engine) : engine(engine) {}
 
-  Phase StepPhase() const override { return Phase::AfterFrame; }
   void Step(Engine& engine) override;
 
   // The first live camera tagged "MainCamera"; failing that, Camera::Main().

@@ -51,7 +51,7 @@ void VirtualCamera::AfterStage(CameraStage stage, float deltaTime) {
 void VirtualCamera::OnEnable() { CameraSystem::Of(GetEngine()).Add(*this); }
 
 void VirtualCamera::OnDisable() {
-  if (auto* cameras = GetEngine().GetSystem<CameraSystem>()) cameras->Remove(*this);
+  if (auto* cameras = GetEngine().TryGet<CameraSystem>()) cameras->Remove(*this);
 }
 
 }  // namespace Platform

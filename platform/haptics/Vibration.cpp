@@ -6,12 +6,13 @@
 #include <memory>
 #include <utility>
 
+#include "platform/Backend.h"
 #include "platform/diagnostics/Log.h"
 
 namespace Platform {
 
 Vibration& Vibration::Of(Engine& engine) {
-  return engine.SystemOf<Vibration>();
+  return engine.Get<Vibration>();
 }
 
 void Vibration::Short() { Vibrate("short", kShortPattern); }
@@ -28,10 +29,7 @@ void Vibration::Vibrate(std::string_view name, std::span<const int> patternMs) {
   }
   std::size_t length = used < 0 ? 0 : std::min(static_cast<std::size_t>(used), line.size() - 1);
   Log::Info(std::string_view(line.data(), length));
-  if (recorded.size() >= kMaxRecorded) recorded.erase(recorded.begin(), recorded.begin() + kMaxRecorded / 2);
-  recorded.emplace_back(name);
+  backend.Vibrate(name, patternMs);
 }
-
-std::vector<std::string> Vibration::TakeRecorded() { return std::exchange(recorded, {}); }
 
 }  // namespace Platform

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/Backend.h"
 #include "platform/diagnostics/Log.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Platform {
 
@@ -17,7 +19,7 @@ bool IsDown(TouchPhase phase) { return phase != TouchPhase::Ended && phase != To
 }  // namespace
 
 InputSystem& InputSystem::Of(Engine& engine) {
-  return engine.SystemOf<InputSystem>();
+  return engine.Get<InputSystem>();
 }
 
 bool InputSystem::ParseKey(std::string_view name, KeyCode& out) {
@@ -97,9 +99,20 @@ std::string InputSystem::QueueKey(KeyCode key, bool press) {
 
 // ---------------------------------------------------------------- frames
 
-void InputSystem::Step(Engine&) {
+void InputSystem::Step(Engine& engine) {
+  TakeFromBackend(engine);
   ApplyTouches();
   ApplyKeys();
+}
+
+void InputSystem::TakeFromBackend(Engine& engine) {
+  polled.Clear();
+  engine.GetBackend().PollInput(polled);
+  // Checked as a script's would be: a backend that loses a release is told in the log.
+  for (const TouchEvent& event : polled.touches) QueueTouch(event);
+  for (const KeyEvent& event : polled.keys) QueueKey(event.key, event.press);
+  if (polled.screenSize.x > 0 && polled.screenSize.y > 0) UiSystem::Of(engine).SetScreenSize(polled.screenSize);
+  if (polled.quitRequested) engine.RequestQuit();
 }
 
 void InputSystem::ApplyTouches() {

@@ -8,12 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/InputFrame.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Vec2.h"
 
 namespace Platform {
-
-enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
 // One finger on the screen as this frame sees it. Positions are screen
 // pixels, origin at the lower left.
@@ -24,20 +23,11 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-// What a backend (or a script) reports of one finger.
-struct TouchEvent {
-  int fingerId = 0;
-  TouchPhase phase = TouchPhase::Began;
-  Vec2 position;
-};
-
-// The keys the game listens to: the phone's back key and the developer keys.
-enum class KeyCode { Back, B, N, D, T };
-
 // Touch and key input, updated once at the start of every frame. One per
 // engine, found with Of().
 //
-// Backends queue what happened; each frame takes at most one event per
+// The backend is asked what happened at the start of every frame, and
+// scripts queue into the same queues; each frame takes at most one event per
 // finger and per key, in the order they came, so a press and a release
 // queued together are seen by two frames and no phase is ever lost. A
 // finger that reported nothing new is Stationary; one that ended or was
@@ -47,7 +37,6 @@ class InputSystem : public FrameSystem {
  public:
   static InputSystem& Of(Engine& engine);
 
-  Phase StepPhase() const override { return Phase::BeforeFrame; }
   void Step(Engine& engine) override;
 
   int TouchCount() const { return static_cast<int>(touches.size()); }
@@ -75,17 +64,13 @@ class InputSystem : public FrameSystem {
   // Nobody may be stepping frames: keep memory bounded.
   static constexpr std::size_t kMaxQueued = 10000;
 
-  struct KeyEvent {
-    KeyCode key;
-    bool press;
-  };
-
   static std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
   bool FingerDownAfterQueue(int fingerId) const;
   bool KeyDownAfterQueue(KeyCode key) const;
   void ApplyTouches();
   void Apply(const TouchEvent& event);
   void ApplyKeys();
+  void TakeFromBackend(Engine& engine);
   static std::string Refuse(std::string reason);
 
   std::vector<Touch> touches;
@@ -94,6 +79,7 @@ class InputSystem : public FrameSystem {
   std::deque<KeyEvent> queuedKeys;
   std::array<bool, kKeyCount> down{};
   std::array<bool, kKeyCount> wasDown{};
+  InputFrame polled;  // reused every frame
 };
 
 }  // namespace Platform

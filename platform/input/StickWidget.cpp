@@ -16,7 +16,7 @@ void StickWidget::Reflect(ClassBuilder<StickWidget>& c) {
 
 void StickWidget::Reset() {
   // Only looks: a reset may come from inside another system's step.
-  auto* input = GetEngine().GetSystem<InputSystem>();
+  auto* input = GetEngine().TryGet<InputSystem>();
   waitForRelease = held || (input != nullptr && input->TouchCount() > 0);
   held = false;
   value = {};

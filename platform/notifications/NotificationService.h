@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-#include <vector>
 
 namespace Platform {
 
@@ -19,19 +18,6 @@ class NotificationService {
   virtual ~NotificationService() = default;
   virtual void RegisterChannel(const std::string& channelId, const std::string& name) = 0;
   virtual void Schedule(const ScheduledNotification& notification) = 0;
-};
-
-// The desktop has no notification tray: it records and logs the requests.
-class RecordingNotificationService : public NotificationService {
- public:
-  void RegisterChannel(const std::string& channelId, const std::string& name) override;
-  void Schedule(const ScheduledNotification& notification) override;
-  const std::vector<ScheduledNotification>& Scheduled() const { return scheduled; }
-  const std::vector<std::string>& Channels() const { return channels; }
-
- private:
-  std::vector<ScheduledNotification> scheduled;
-  std::vector<std::string> channels;
 };
 
 }  // namespace Platform

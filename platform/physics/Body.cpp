@@ -8,7 +8,7 @@ namespace Platform {
 void Body::OnEnable() { PhysicsSystem::Of(GetEngine()).Add(*this); }
 
 void Body::OnDisable() {
-  if (auto* physics = GetEngine().GetSystem<PhysicsSystem>()) physics->Remove(*this);
+  if (auto* physics = GetEngine().TryGet<PhysicsSystem>()) physics->Remove(*this);
 }
 
 }  // namespace Platform

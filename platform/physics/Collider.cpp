@@ -86,7 +86,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (auto* physics = GetEngine().GetSystem<PhysicsSystem>()) physics->Remove(*this);
+  if (auto* physics = GetEngine().TryGet<PhysicsSystem>()) physics->Remove(*this);
 }
 
 void Collider::TellTriggerEnter(Component& receiver, Collider& other) {

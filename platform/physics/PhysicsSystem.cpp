@@ -26,7 +26,7 @@ bool InMask(int layer, std::uint32_t mask) { return OnLayer(layer) && ((mask >> 
 }  // namespace
 
 PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
-  return engine.SystemOf<PhysicsSystem>(engine);
+  return engine.Get<PhysicsSystem>();
 }
 
 PhysicsSystem::PhysicsSystem(Engine& owner) : engine(owner) { collisionMask.fill(kAllLayers); }

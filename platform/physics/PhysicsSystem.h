@@ -50,7 +50,6 @@ class PhysicsSystem : public FrameSystem {
   static PhysicsSystem& Of(Engine& engine);
   explicit PhysicsSystem(Engine& engine);
 
-  Phase StepPhase() const override { return Phase::BeforeFrame; }
   void Step(Engine& engine) override;
 
   // The nearest live volume on the masked layers the ray meets within

@@ -18,8 +18,8 @@ enum class AdResult { NotReady = -1, Success = 0, Failed = 1 };
 // The publisher SDK's ad service: ads at named positions agreed with the
 // publisher's back end (banners, native ads, interstitials, rewarded
 // videos). Completion callbacks come on the main thread, during a later
-// frame. A phone build installs its own; without one an engine gets the
-// desktop service on first use.
+// frame. The backend installs one in the engine's services; a program may
+// replace it.
 class AdService {
  public:
   using Completion = std::function<void(AdResult result, const Json& adParameters)>;
@@ -42,8 +42,6 @@ class AdService {
   // Once a frame, before the game's own frame work.
   virtual void Update(Engine&) {}
 
-  // The engine's ad service; the desktop one, with the settings of the
-  // engine's data folder, if none was installed.
   static AdService& Of(Engine& engine);
   // Replaces the engine's service; install before the first scene asks.
   static void Install(Engine& engine, std::unique_ptr<AdService> service);

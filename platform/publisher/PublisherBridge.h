@@ -9,8 +9,8 @@ namespace Platform {
 class Engine;
 
 // The game's way to the publisher's SDK and the platform's activity: the
-// questions asked by name. A phone build installs its own; without one an
-// engine gets the desktop bridge on first use.
+// questions asked by name. The backend installs one in the engine's
+// services (the desktop one on a computer); a program may replace it.
 class PublisherBridge {
  public:
   virtual ~PublisherBridge() = default;
@@ -23,8 +23,6 @@ class PublisherBridge {
   // A custom switch of the SDK by key; empty while it gives no answer.
   virtual std::optional<std::string> GetCustomSwitch(const std::string& key) = 0;
 
-  // The engine's bridge; the desktop one, reading the engine's data folder,
-  // if none was installed.
   static PublisherBridge& Of(Engine& engine);
   // Replaces the engine's bridge; install before the first scene asks.
   static void Install(Engine& engine, std::unique_ptr<PublisherBridge> bridge);

@@ -9,8 +9,8 @@ class Engine;
 // The publisher SDK's services around the game, as the shell and its panels
 // use them: the exit and store service (the platform's own exit dialog, the
 // more-games page), the core service's pages and debug dialog, and the tool
-// service that quits the application. A phone build installs its own;
-// without one an engine gets the desktop services on first use.
+// service that quits the application. The backend installs them in the
+// engine's services; a program may replace them.
 class ShellServices {
  public:
   virtual ~ShellServices() = default;
@@ -33,8 +33,6 @@ class ShellServices {
   // placeholder picture instead (the desktop).
   virtual bool ShowsAdPlaceholders() const { return false; }
 
-  // The engine's services; the desktop ones, reading the engine's data
-  // folder, if none were installed.
   static ShellServices& Of(Engine& engine);
   // Replaces the engine's services; install before the first scene asks.
   static void Install(Engine& engine, std::unique_ptr<ShellServices> services);

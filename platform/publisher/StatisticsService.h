@@ -9,8 +9,8 @@ namespace Platform {
 class Engine;
 
 // The publisher SDK's statistics service: custom events by name, with or
-// without string attributes. Events are handed over and forgotten. A phone
-// build installs its own; without one an engine gets the desktop service.
+// without string attributes. Events are handed over and forgotten. The
+// backend installs one in the engine's services; a program may replace it.
 class StatisticsService {
  public:
   using Attributes = std::map<std::string, std::string>;

@@ -1,8 +1,10 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_set>
 
+#include "platform/Backend.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/notifications/NotificationService.h"
 #include "platform/reflection/PlatformTypes.h"
@@ -32,19 +34,27 @@ Component* ResolveComponent(const HandleId& id) {
 
 Engine* Engine::Current() { return liveEngines.empty() ? nullptr : liveEngines.back(); }
 
-Engine::Engine(EngineOptions opts)
-    : options(std::move(opts)), serial(nextEngineSerial++), random(options.seed) {
+Engine::Engine(EngineOptions opts, std::unique_ptr<Backend> machine)
+    : options(std::move(opts)), serial(nextEngineSerial++), backend(std::move(machine)), random(options.seed) {
   liveEngines.push_back(this);
   slots.emplace_back();  // slot 0 is never used, so a zero handle is null
   scenes[kTemplateScene] = Scene{kTemplateScene, "(templates)", {}};
   scenes[kSurvivorScene] = Scene{kSurvivorScene, "(survivors)", {}};
-  notifications = std::make_unique<RecordingNotificationService>();
   if (!options.dataDir.empty()) {
     Log::OpenFile(options.dataDir / "glamdash.log");
     prefs.Open(options.dataDir / "prefs.db");
   }
   RegisterPlatformTypes(types);
   if (options.registerTypes) options.registerTypes(types);
+  RegisterStages();
+  backend->InstallServices(*this);
+}
+
+NotificationService& Engine::Notifications() { return Get<NotificationService>(); }
+
+void Engine::MissingService(const char* type) {
+  Log::Error(std::string("no service of type ") + type + " is installed on the engine");
+  std::abort();
 }
 
 Engine::~Engine() {
@@ -407,16 +417,6 @@ void Engine::OnActiveChanged(SceneObject& object, bool wasActive) {
 
 void Engine::SetTimeScale(float scale) { time.timeScale = scale < 0 ? 0 : scale; }
 
-void Engine::AddSystem(std::unique_ptr<FrameSystem> system) { systems.push_back(std::move(system)); }
-
-void Engine::RunSystems(FrameSystem::Phase phase) {
-  // By index: a step may add a system (a service made on first use).
-  for (std::size_t i = 0; i < systems.size(); ++i) {
-    FrameSystem& system = *systems[i];
-    if (system.StepPhase() == phase) system.Step(*this);
-  }
-}
-
 void Engine::RunFirstFrames() {
   if (firstFrameQueue.empty()) return;
   // As one pass in creation order over what existed when it began: a
@@ -484,11 +484,7 @@ void Engine::Step(float dt) {
   time.unscaledTime += dt;
   ++time.frameCount;
   StepAsyncLoads();
-  RunSystems(FrameSystem::Phase::BeforeFrame);
-  RunFirstFrames();
-  RunFrames();
-  ResumeSequences(false);
-  RunSystems(FrameSystem::Phase::AfterFrame);
+  for (const Stage& stage : stages) stage.run();
   inEndOfFrame = true;
   ResumeSequences(true);
   inEndOfFrame = false;
@@ -508,10 +504,6 @@ std::chrono::system_clock::time_point Engine::Now() const {
   auto since = std::chrono::duration_cast<std::chrono::system_clock::duration>(
       std::chrono::duration<double>(time.unscaledTime));
   return std::chrono::system_clock::time_point(std::chrono::seconds(kDeterministicEpoch)) + since;
-}
-
-void Engine::SetNotificationService(std::unique_ptr<NotificationService> service) {
-  if (service) notifications = std::move(service);
 }
 
 // ---------------------------------------------------------------- sequences

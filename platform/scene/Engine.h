@@ -13,6 +13,8 @@
 
 #include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/ServiceRegistry.h"
+#include "platform/render/RenderFrame.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/math/Random.h"
 #include "platform/scene/ScratchPool.h"
@@ -23,6 +25,7 @@
 
 namespace Platform {
 
+class Backend;
 class NotificationService;
 
 struct Scene {
@@ -31,12 +34,10 @@ struct Scene {
   std::vector<Node*> roots;
 };
 
-// Work that runs at a fixed point of every frame (physics, tweens, ...).
+// Work that runs in one of the frame's fixed stages (physics, tweens, ...).
 class FrameSystem {
  public:
-  enum class Phase { BeforeFrame, AfterFrame };
   virtual ~FrameSystem() = default;
-  virtual Phase StepPhase() const = 0;
   virtual void Step(Engine& engine) = 0;
 };
 
@@ -53,7 +54,9 @@ class Engine {
  public:
   using SceneComposer = std::function<void(Engine&)>;
 
+  // Without a backend the engine runs on the headless one.
   explicit Engine(EngineOptions options = {});
+  Engine(EngineOptions options, std::unique_ptr<Backend> backend);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -109,12 +112,12 @@ class Engine {
   void Advance(int frames, float dt);
   const Time& GetTime() const { return time; }
   void SetTimeScale(float scale);
-  void AddSystem(std::unique_ptr<FrameSystem> system);
-  template <class T>
-  T* GetSystem() const;
-  // The system of type T, made (with args) and added on first use.
-  template <class T, class... Args>
-  T& SystemOf(Args&&... args);
+  // The frame's stages in the order they run; "components" is the
+  // components' first frames, per-frame steps and sequences.
+  std::vector<std::string> StageNames() const;
+  // The backend asked to close the game (a window's close button).
+  bool QuitRequested() const { return quitRequested; }
+  void RequestQuit() { quitRequested = true; }
 
   // Sequences.
   SequenceHandle StartSequence(Component& owner, Sequence sequence);
@@ -124,13 +127,37 @@ class Engine {
   // Called by the awaitables.
   void SetWait(std::coroutine_handle<Sequence::promise_type> handle, SequenceWait wait) const;
 
-  // Services.
+  // Services by type. Systems of the frame stages are installed by the
+  // engine, the machine's services by the backend, the rest by the program.
+  template <class T>
+  T& Install(std::unique_ptr<T> service) {
+    return services.Install(std::move(service));
+  }
+  // Made when first asked for.
+  template <class T>
+  void InstallFactory(std::function<std::unique_ptr<T>()> factory) {
+    services.InstallFactory<T>(std::move(factory));
+  }
+  // Installed services only; a missing one is a fault of the program (logged, aborts).
+  template <class T>
+  T& Get() const;
+  // Null when none is installed.
+  template <class T>
+  T* TryGet() const {
+    return services.FindOrMake<T>();
+  }
+  // Null also while a factory's service has not been asked for.
+  template <class T>
+  T* FindMade() const {
+    return services.Find<T>();
+  }
+  Backend& GetBackend() const { return *backend; }
+
   Random& GetRandom() { return random; }
   PreferenceStore& Prefs() { return prefs; }
   TypeRegistry& Types() { return types; }
   const TypeRegistry& Types() const { return types; }
-  NotificationService& Notifications() { return *notifications; }
-  void SetNotificationService(std::unique_ptr<NotificationService> service);
+  NotificationService& Notifications();
   const std::filesystem::path& DataDir() const { return options.dataDir; }
   // Wall clock; in deterministic runs it starts at a fixed moment and
   // follows the unscaled clock.
@@ -207,7 +234,14 @@ class Engine {
   void RunFirstFrames();
   void RunFrames();
   void CompactFrameOrder();
-  void RunSystems(FrameSystem::Phase phase);
+  struct Stage {
+    std::string name;
+    std::function<void()> run;
+  };
+  void RegisterStages();
+  void RunComponents();
+  void Present();
+  [[noreturn]] static void MissingService(const char* type);
   void ResumeSequences(bool endOfFrame);
   void ResumeOne(RunningSequence& running);
   void PurgeFinishedSequences();
@@ -259,12 +293,16 @@ class Engine {
   std::map<std::string, SceneComposer> composers;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
   std::string pendingScene;
-  std::vector<std::unique_ptr<FrameSystem>> systems;
+  // The backend outlives the services, which may hold on to it.
+  std::unique_ptr<Backend> backend;
+  mutable ServiceRegistry services;
+  std::vector<Stage> stages;
+  RenderFrame renderFrame;  // refilled by every presented frame
+  bool quitRequested = false;
   Time time;
   Random random;
   PreferenceStore prefs;
   TypeRegistry types;
-  std::unique_ptr<NotificationService> notifications;
   std::string skybox;
   bool shutDown = false;
 
@@ -311,21 +349,11 @@ std::vector<T*> Engine::FindAll(bool includeHidden) const {
   return found;
 }
 
-template <class T, class... Args>
-T& Engine::SystemOf(Args&&... args) {
-  if (T* existing = GetSystem<T>()) return *existing;
-  auto made = std::make_unique<T>(std::forward<Args>(args)...);
-  T& system = *made;
-  AddSystem(std::move(made));
-  return system;
-}
-
 template <class T>
-T* Engine::GetSystem() const {
-  for (const auto& system : systems) {
-    if (auto* typed = dynamic_cast<T*>(system.get())) return typed;
-  }
-  return nullptr;
+T& Engine::Get() const {
+  T* service = services.FindOrMake<T>();
+  if (service == nullptr) MissingService(typeid(T).name());
+  return *service;
 }
 
 }  // namespace Platform

@@ -190,24 +190,24 @@ TweenHandle Tween::DelayedCall(float seconds, std::function<void()> call, Object
 int Tween::KillTweensOf(TweenTarget target, bool complete) {
   const SceneObject* object = target.Get();
   if (object == nullptr) return 0;
-  TweenSystem* system = object->GetEngine().GetSystem<TweenSystem>();
+  TweenSystem* system = object->GetEngine().TryGet<TweenSystem>();
   return system != nullptr ? system->KillTweensOf(object->Id(), complete) : 0;
 }
 
 int Tween::KillTweensOf(const Component& target, bool complete) {
-  TweenSystem* system = target.GetEngine().GetSystem<TweenSystem>();
+  TweenSystem* system = target.GetEngine().TryGet<TweenSystem>();
   return system != nullptr ? system->KillTweensOf(target.Id(), complete) : 0;
 }
 
 bool Tween::IsTweening(TweenTarget target) {
   const SceneObject* object = target.Get();
   if (object == nullptr) return false;
-  TweenSystem* system = object->GetEngine().GetSystem<TweenSystem>();
+  TweenSystem* system = object->GetEngine().TryGet<TweenSystem>();
   return system != nullptr && system->IsTweening(object->Id());
 }
 
 bool Tween::IsTweening(const Component& target) {
-  TweenSystem* system = target.GetEngine().GetSystem<TweenSystem>();
+  TweenSystem* system = target.GetEngine().TryGet<TweenSystem>();
   return system != nullptr && system->IsTweening(target.Id());
 }
 

@@ -12,7 +12,7 @@ namespace Platform {
 TweenSystem* TweenHandle::System() const {
   Engine* engine = Engine::Current();
   if (engine == nullptr || engine->Serial() != id.engine) return nullptr;
-  return engine->GetSystem<TweenSystem>();
+  return engine->TryGet<TweenSystem>();
 }
 
 TweenRecord* TweenHandle::Edit(const char* what, bool beforeStartOnly) const {

@@ -39,7 +39,7 @@ TweenSystem::TweenSystem(Engine& owner) : engine(owner) {
 }
 
 TweenSystem& TweenSystem::Of(Engine& engine) {
-  return engine.SystemOf<TweenSystem>(engine);
+  return engine.Get<TweenSystem>();
 }
 
 // ---------------------------------------------------------------- records

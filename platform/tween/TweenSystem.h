@@ -27,10 +27,9 @@ namespace Platform {
 class TweenSystem final : public FrameSystem {
  public:
   explicit TweenSystem(Engine& engine);
-  // The engine's tween system, added on first use.
+  // The engine's tween system.
   static TweenSystem& Of(Engine& engine);
 
-  Phase StepPhase() const override { return Phase::AfterFrame; }
   void Step(Engine& engine) override;
 
   // A new pending tween; fill it in through Find before the next step.

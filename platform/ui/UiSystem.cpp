@@ -14,7 +14,7 @@ UiSystem::UiSystem() : resources(ContentLoader::ContentDir()) {}
 UiSystem::~UiSystem() = default;
 
 UiSystem& UiSystem::Of(Engine& engine) {
-  return engine.SystemOf<UiSystem>();
+  return engine.Get<UiSystem>();
 }
 
 void UiSystem::Step(Engine&) { Layout(); }

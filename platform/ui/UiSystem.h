@@ -23,10 +23,9 @@ class UiSystem : public FrameSystem {
   UiSystem();
   ~UiSystem() override;
 
-  // The engine's user interface, made on first use.
+  // The engine's user interface.
   static UiSystem& Of(Engine& engine);
 
-  Phase StepPhase() const override { return Phase::AfterFrame; }
   void Step(Engine& engine) override;
 
   Vec2 ScreenSize() const { return screen; }

@@ -28,6 +28,9 @@ TEST(PublisherShellProtocol, TheDebugLevelFieldStoresTheLevelAndQuitsAfterItsRep
     int exits = 0;
     for (const Json& request : ads["requests"]) exits += request["position"] == "exit_game" ? 1 : 0;
     EXPECT_EQ(exits, 1);
+    session.Result({{"cmd", "call"}, {"target", {{"component", "QXTOOL.UIManager"}}}, {"op", "ButPrivacyPolicy"}, {"args", Json::array()}});
+    Json shell = session.Result({{"cmd", "shell_state"}});
+    EXPECT_EQ(shell, (Json{{{"op", "privacy_policy"}, {"page", ""}}})) << "no page is configured";
     Json field = {{"path", "PublisherCanvas/UIManager/ExitPanel/Box/InputLevel"}};
     EXPECT_TRUE(session.Result({{"cmd", "input"}, {"target", field}, {"text", "5"}}).is_null());
     EXPECT_EQ(session.EndInput(), 0);

@@ -1,3 +1,4 @@
+#include "backends/headless/HeadlessBackend.h"
 #include "CharacterMovementTestScene.h"
 
 using namespace GlamDash;
@@ -52,7 +53,7 @@ TEST_F(CharacterInventoryTest, NewItemsReplaceTheirTypeWithFeedback) {
     EXPECT_EQ(inventory->CorrectCollected(), c.good);
     EXPECT_EQ(inventory->collectibleList.back(), c.item) << "the latest change comes last";
   }
-  EXPECT_EQ(Platform::Vibration::Of(engine).TakeRecorded(),
+  EXPECT_EQ(Platform::HeadlessBackend::Of(engine)->TakeVibrations(),
             (std::vector<std::string>{"short", "short", "error", "short"}));
   for (Equipable* piece : Pieces(0)) {
     if (piece->type != CollectibleType::Dress) continue;

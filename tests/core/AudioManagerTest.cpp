@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/HeadlessBackend.h"
 #include "core/AudioManager.h"
 #include "core/BusSystem.h"
 #include "core/GameManager.h"
@@ -19,7 +20,7 @@ class AudioManagerTest : public GameFixture {
   Platform::AudioSource& Effects() { return *Audio().source; }
   Platform::AudioSource& Music() { return *Audio().BjMusic; }
   SettingsManager& Settings() { return *engine->FindFirst<SettingsManager>(); }
-  std::vector<Platform::AudioRequest> Heard() { return Platform::AudioSystem::Of(*engine).TakeRecordedRequests(); }
+  std::vector<Platform::AudioRequest> Heard() { return Platform::HeadlessBackend::Of(*engine)->TakeSounds(); }
   // The one request a sound made: its clip position in the effects list.
   int PlayedPosition(SoundEffects effect, Platform::AudioRequestKind expected) {
     Heard();

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "backends/desktop/RecordingNotificationService.h"
 #include "core/BusSystem.h"
 #include "core/Const.h"
 #include "core/GameManager.h"

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "backends/headless/HeadlessBackend.h"
 #include "core/BusRecorder.h"
 #include "core/Coin.h"
 #include "core/Collectible.h"
@@ -154,7 +155,6 @@ TEST_F(PickupTest, CurrencyPickupsCreditSoundAndVibrateByType) {
       {CurrencyType::HC, SoundEffects::Diamond, false},
       {CurrencyType::Key, SoundEffects::Key, true},
   };
-  Platform::Vibration& vibration = Platform::Vibration::Of(engine);
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
     game->canVibrate = c.canVibrate;
@@ -171,7 +171,8 @@ TEST_F(PickupTest, CurrencyPickupsCreditSoundAndVibrateByType) {
       if (raise.name == "OnSoundPlay") sounds.push_back(std::get<SoundEffects>(raise.args[0]));
     }
     EXPECT_EQ(sounds, c.sound ? std::vector{*c.sound} : std::vector<SoundEffects>{});
-    EXPECT_EQ(vibration.TakeRecorded(), c.canVibrate ? std::vector<std::string>{"short"} : std::vector<std::string>{});
+    EXPECT_EQ(Platform::HeadlessBackend::Of(engine)->TakeVibrations(),
+              c.canVibrate ? std::vector<std::string>{"short"} : std::vector<std::string>{});
     EXPECT_FALSE(pickup.Object().GetComponent<Platform::Collider>()->IsEnabled());
     EXPECT_TRUE(pickup.GetNode().Child(0)->Object().ActiveSelf()) << "the burst shows";
     Platform::ObjectRef pickupObject(&pickup.Object());

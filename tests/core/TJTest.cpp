@@ -6,7 +6,7 @@
 #include "core/TJ.h"
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
-#include "platform/publisher/DesktopStatisticsService.h"
+#include "backends/desktop/DesktopStatisticsService.h"
 #include "platform/publisher/StatisticsService.h"
 #include "publisher/AdFakes.h"
 #include "support/TempDir.h"

@@ -6,8 +6,8 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/publisher/AdService.h"
-#include "platform/publisher/DesktopPublisherBridge.h"
-#include "platform/publisher/PublisherAnswers.h"
+#include "backends/desktop/DesktopPublisherBridge.h"
+#include "backends/desktop/PublisherAnswers.h"
 #include "platform/ui/UiTypes.h"
 #include "publisher/HintAndAdTypes.h"
 

@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
-#include "platform/publisher/DesktopStatisticsService.h"
+#include "backends/desktop/DesktopStatisticsService.h"
 #include "platform/ui/Text.h"
 #include "publisher/AdFakes.h"
 #include "publisher/AdManager.h"

@@ -6,8 +6,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/publisher/AdService.h"
-#include "platform/publisher/AdSettings.h"
-#include "platform/publisher/DesktopAdService.h"
+#include "backends/desktop/AdSettings.h"
+#include "backends/desktop/DesktopAdService.h"
 #include "support/TempDir.h"
 
 using namespace Platform;

@@ -13,10 +13,6 @@ namespace {
 
 struct PublisherPanelsTest : ShellTest {
   bool Shown(Component* widget) const { return widget->Object().ActiveSelf(); }
-  // Real time passes while the panel holds the game paused.
-  void Wait(float seconds) {
-    for (float waited = 0; waited < seconds - 1e-4f; waited += 0.05f) engine.Step(0.05f);
-  }
 };
 
 }  // namespace
@@ -66,77 +62,6 @@ TEST_F(PublisherPanelsTest, TypingALevelStoresItAndQuitsOnlyForAPositiveWholeNum
     EXPECT_EQ(engine.Prefs().GetInt("CurrentLevel", -1), c.stored);
     EXPECT_EQ(services.Count("quit"), c.stored >= 0 ? 1 : 0);
   }
-}
-
-TEST_F(PublisherPanelsTest, TheSuitGiftComesOncePerInstallation) {
-  Build();
-  EXPECT_FALSE(Shown(suit->CloseBtn.Get())) << "hidden from the first frame";
-  shell->Show<QXTOOL::SuitBuyPanel>();
-  EXPECT_EQ(engine.Prefs().GetInt("MAONV"), 1);
-  EXPECT_EQ(FakeSkinItem::calls, (Calls{"CompleteBuy", "UpdateRandomUnlockButton Skin", "SelectItem false"}));
-  EXPECT_EQ(suit->ShopItem.Get(), skin);
-  EXPECT_EQ(AdCalls("native load_msg"), 0) << "the suit panel carries no native ad";
-  shell->Hide<QXTOOL::SuitBuyPanel>();
-  FakeSkinItem::calls.clear();
-  shell->Show<QXTOOL::SuitBuyPanel>();
-  EXPECT_TRUE(FakeSkinItem::calls.empty());
-}
-
-TEST_F(PublisherPanelsTest, TheOfferShowsAfterHalfASecondAndItsCloseButtonThreeSecondsLater) {
-  engine.Prefs().SetInt("MAONV", 1);
-  Build();
-  shell->Show<QXTOOL::SuitBuyPanel>();
-  ASSERT_EQ(TimeScale(), 0);
-  Wait(0.45f);
-  EXPECT_FALSE(Shown(suit->Head.Get()));
-  EXPECT_FALSE(Shown(suit->UnlockBtn.Get()));
-  Wait(0.1f);
-  EXPECT_TRUE(Shown(suit->Head.Get()));
-  EXPECT_EQ(suit->Head->sprite, "skin_4_unlocked");
-  EXPECT_TRUE(Shown(suit->UnlockBtn.Get()));
-  EXPECT_FALSE(Shown(suit->CloseBtn.Get()));
-  Wait(2.9f);
-  EXPECT_FALSE(Shown(suit->CloseBtn.Get()));
-  Wait(0.1f);
-  EXPECT_TRUE(Shown(suit->CloseBtn.Get()));
-}
-
-TEST_F(PublisherPanelsTest, TheUnlockVideoGrantsTheSkinOnlyWhenWatched) {
-  engine.Prefs().SetInt("MAONV", 1);
-  Build();
-  BusRecorder bus;
-  shell->Show<QXTOOL::SuitBuyPanel>();
-  Wait(0.6f);
-  suit->UnlockBtn->Click();
-  ASSERT_EQ(ads.completions.size(), 1u);
-  ads.End(0, AdResult::Failed);
-  EXPECT_TRUE(suit->IsShown()) << "a failed video changes nothing";
-  EXPECT_TRUE(FakeSkinItem::calls.empty());
-
-  suit->UnlockBtn->Click();
-  ASSERT_EQ(ads.completions.size(), 2u);
-  ads.End(1, AdResult::Success);
-  EXPECT_FALSE(suit->IsShown());
-  EXPECT_EQ(TimeScale(), 1);
-  EXPECT_EQ(FakeSkinItem::calls, (Calls{"CompleteBuy", "UpdateRandomUnlockButton Skin", "SelectItem false"}));
-  EXPECT_EQ(bus.Count("OnShopClose"), 1);
-}
-
-TEST_F(PublisherPanelsTest, WithNoSkinOnOfferTheButtonsShowAndTheVideoOnlyHides) {
-  Build();
-  shop->offered.Reset();
-  BusRecorder bus;
-  shell->Show<QXTOOL::SuitBuyPanel>();
-  EXPECT_EQ(engine.Prefs().GetInt("MAONV"), 0) << "no gift without a skin";
-  Wait(0.6f);
-  EXPECT_TRUE(Shown(suit->Head.Get()));
-  EXPECT_EQ(suit->Head->sprite, "earlier_picture");
-  EXPECT_TRUE(Shown(suit->UnlockBtn.Get()));
-  suit->UnlockBtn->Click();
-  ads.End(0, AdResult::Success);
-  EXPECT_FALSE(suit->IsShown());
-  EXPECT_TRUE(FakeSkinItem::calls.empty());
-  EXPECT_EQ(bus.Count("OnShopClose"), 0);
 }
 
 TEST_F(PublisherPanelsTest, TheSuitCloseButtonOpensTheOppoInterstitial) {

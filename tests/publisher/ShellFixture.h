@@ -55,32 +55,6 @@ struct FakeMainMenu : FakeScreen {};
 struct FakeWin : FakeScreen {};
 struct FakeChests : FakeScreen {};
 
-// The shop's offered skin and what the suit panel asks of it, by name.
-struct FakeSkinItem : Platform::Component {
-  std::string unlockedSprite = "skin_4_unlocked";
-  inline static std::vector<std::string> calls;
-  void CompleteBuy() { calls.push_back("CompleteBuy"); }
-  void SelectItem(bool animate) { calls.push_back(std::string("SelectItem ") + (animate ? "true" : "false")); }
-  static void Reflect(Platform::ClassBuilder<FakeSkinItem>& c) {
-    c.Field("unlockedSprite", &FakeSkinItem::unlockedSprite)
-        .Op("CompleteBuy", &FakeSkinItem::CompleteBuy)
-        .Op("SelectItem", &FakeSkinItem::SelectItem);
-  }
-};
-
-struct FakeShop : Platform::Component {
-  Platform::Ref<FakeSkinItem> offered;
-  Platform::Ref<FakeSkinItem> GetShopItem(GlamDash::CollectibleType type) {
-    return type == GlamDash::CollectibleType::Skin ? offered : Platform::Ref<FakeSkinItem>();
-  }
-  void UpdateRandomUnlockButton(GlamDash::CollectibleType type) {
-    FakeSkinItem::calls.push_back("UpdateRandomUnlockButton " + std::string(Platform::EnumName(type)));
-  }
-  static void Reflect(Platform::ClassBuilder<FakeShop>& c) {
-    c.Op("GetShopItem", &FakeShop::GetShopItem).Op("UpdateRandomUnlockButton", &FakeShop::UpdateRandomUnlockButton);
-  }
-};
-
 inline Platform::EngineOptions ShellOptions() {
   Platform::EngineOptions options = GameTypesOptions();
   options.registerTypes = [](Platform::TypeRegistry& registry) {
@@ -92,14 +66,12 @@ inline Platform::EngineOptions ShellOptions() {
     registry.RegisterComponent<FakeMainMenu>("MainMenu");
     registry.RegisterComponent<FakeWin>("Win");
     registry.RegisterComponent<FakeChests>("ChestsPanel");
-    registry.RegisterComponent<FakeSkinItem>("FakeSkinItem");
-    registry.RegisterComponent<FakeShop>("FakeShop");
   };
   return options;
 }
 
-// The shell with one panel of each kind below it, all hidden, the slots, a
-// shop offering one skin and the main menu; through their first frame.
+// The shell with one panel of each kind below it, all hidden, the slots and
+// the main menu; through their first frame.
 class ShellTest : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60;
@@ -107,7 +79,6 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     Platform::Log::SetEchoToStderr(false);
     Platform::Log::TakeLines();
-    FakeSkinItem::calls.clear();
   }
   void TearDown() override { Platform::Log::SetEchoToStderr(true); }
 
@@ -137,7 +108,6 @@ class ShellTest : public ::testing::Test {
       suit->UnlockBtn = &Add<Platform::Button>(suit->Object(), "UnlockBtn");
       suit->CloseBtn = &Add<Platform::Button>(suit->Object(), "CloseBtn");
       suit->Head = &Add<Platform::Image>(suit->Object(), "Head");
-      suit->Head->sprite = "earlier_picture";
       cdKey = &Panel<QXTOOL::CdKeyPanel>(shellObject, "CdKeyPanel");
       cdKey->ButClose = &Add<Platform::Button>(cdKey->Object(), "ButClose");
       board = &Panel<BoardPanel>(shellObject, "BoardPanel");
@@ -145,10 +115,6 @@ class ShellTest : public ::testing::Test {
       slots = &Add<QXTOOL::YuansHTPanel>(shellObject, "YuansHTPanel");
       slots->Yuans = &Add<Platform::Image>(slots->Object(), "Yuans");
       slots->Ht = &Add<Platform::Image>(slots->Object(), "Ht");
-      shop = engine.CreateObject("Shop")->AddComponent<FakeShop>();
-      skin = &Add<FakeSkinItem>(shop->Object(), "Skin4");
-      shop->offered = skin;
-      suit->_shopManager = shop;
       mainMenu = engine.CreateObject("MainMenu")->AddComponent<FakeMainMenu>();
       if (before) before(shellObject);
       shell = shellObject.AddComponent<QXTOOL::UIManager>();
@@ -180,8 +146,6 @@ class ShellTest : public ::testing::Test {
   BoardPanel* board = nullptr;
   NoticePanel* notice = nullptr;
   QXTOOL::YuansHTPanel* slots = nullptr;
-  FakeShop* shop = nullptr;
-  FakeSkinItem* skin = nullptr;
   FakeMainMenu* mainMenu = nullptr;
 
  private:

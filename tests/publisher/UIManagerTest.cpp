@@ -189,3 +189,19 @@ TEST_F(UIManagerTest, TheDebugButtonOpensTheDialogOnTheTenthQuickTap) {
   EXPECT_EQ(services.Count("debug_dialog"), 2);
   EXPECT_EQ(clicks, 2);
 }
+
+TEST_F(UIManagerTest, OtherPartsShowAndHidePanelsByTheirRegisteredName) {
+  Build();
+  const ClassInfo* info = engine.Types().Find("QXTOOL.UIManager");
+  ASSERT_NE(info, nullptr);
+  auto call = [&](const char* op, const char* panel) {
+    return info->FindOp(op)->invoke(shell, Json::array({panel}), ValueContext{&engine, {}}).ok;
+  };
+  EXPECT_TRUE(call("Show", "QXTOOL.CdKeyPanel"));
+  EXPECT_TRUE(cdKey->IsShown());
+  EXPECT_TRUE(call("Hide", "QXTOOL.CdKeyPanel"));
+  EXPECT_FALSE(cdKey->IsShown());
+  EXPECT_TRUE(call("Show", "NoSuchPanel"));
+  EXPECT_TRUE(Log::Contains("\"NoSuchPanel\" is not a component class"));
+  EXPECT_EQ(TimeScale(), 1);
+}

@@ -11,10 +11,14 @@
 #include "character/SkinGuy.h"
 #include "core/BusSystem.h"
 #include "core/CurrencyManager.h"
+#include "core/GameManager.h"
+#include "platform/animation/Animator.h"
 #include "core/GameTypeNames.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "publisher/SpecialOffers.h"
+#include "shop/IAPManager.h"
 #include "shop/RVButton.h"
 #include "shop/ShopItem.h"
 #include "shop/ShopManager.h"
@@ -88,6 +92,13 @@ TEST_F(ShopContentTest, TheCatalogueHoldsWhatTheShopReliesOn) {
     ASSERT_NE(item, nullptr) << "skins are numbered from 1 without a gap";
     EXPECT_EQ(item->unlockedSprite, "RareSkin_" + std::to_string(skin)) << "the chest data's rare skins, in order";
   }
+
+  EXPECT_NE(engine->FindFirst<GlamDash::IAPManager>(true), nullptr) << "bundles 1 and 2 buy no ads through it";
+  EXPECT_TRUE(Shop().spcialOffers) << "where a paid offer's tap leads";
+  Platform::SceneObject* tutorial = engine->FindFirst<GlamDash::GameManager>(true)->shopTutorial.Get();
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_NE(tutorial->GetNode().Child(1), nullptr) << "the tutorial's pointer is its second child";
+  EXPECT_NE(tutorial->GetComponent<Platform::Animator>(), nullptr);
 
   std::set<std::string> names;
   for (const auto& ref : Shop().shopItems) {

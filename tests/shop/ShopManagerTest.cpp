@@ -257,3 +257,20 @@ TEST_F(ShopManagerTest, TheShopsVideosGrantTheirRewards) {
   ads->End(ads->completions.size() - 1, Platform::AdResult::Success);
   EXPECT_EQ(Wallet().keys, 3);
 }
+
+TEST_F(ShopManagerTest, RereadingOwnershipKeepsOneWearPerTap) {
+  Start(Catalogue({{Type::Eyes, 1, Cost::SC, 10}}));
+  Give(Cost::SC, 10);
+  Shop().OpenShop();
+  Tap(Type::Eyes, 1);
+  Shop().UpdateIsUnloocked();
+  Shop().UpdateIsUnloocked();
+  BusRecorder bus;
+  Tap(Type::Eyes, 1);
+  EXPECT_EQ(bus.Count("OnShopEquip"), 1) << "eyes wear nothing else again";
+
+  Prefs().DeleteKey("Eyes|1");
+  Shop().UpdateIsUnloocked();
+  EXPECT_FALSE(Item(Type::Eyes, 1).isUnlocked());
+  EXPECT_TRUE(Item(Type::Hair, 0).isUnlocked()) << "free items stay owned";
+}

@@ -241,7 +241,7 @@ class ShopScene : public ::testing::Test {
         {"FreeButton", Ref("Shop/Free")},
         {"unlockRandomButtonText", Ref("Shop/RandomUnlock/Price", "Text")},
         {"unlockRandomButtonImage", Ref("Shop/RandomUnlock/Icon", "Image")},
-        {"spcialOffers", Ref("Offers")},
+        {"spcialOffers", Ref("Offers", "QXTOOL.SpecialOffers")},
         {"shopCharacter", Ref("Preview")},
         {"shopCharactersSkins", bodies}};
     return Platform::Json::array({
@@ -258,7 +258,7 @@ class ShopScene : public ::testing::Test {
         {{"name", "IAPManager"}, {"components", {{{"type", "GlamDash.IAPManager"}, {"fields", {{"noAdsButton", Ref("NoAds")}}}}}}},
         {{"name", "NoAds"}},
         {{"name", "Badges"}, {"children", {{{"name", "New"}, {"active", false}}, {{"name", "Affordable"}, {"active", false}}}}},
-        {{"name", "Offers"}, {"active", false}},
+        {{"name", "Offers"}, {"active", false}, {"components", {{{"type", "QXTOOL.SpecialOffers"}}}}},
         {{"name", "Preview"}, {"active", false}, {"children", bodyObjects}},
         {{"name", "Shop"}, {"active", false}, {"components", {{{"type", "GlamDash.Shop"}, {"fields", {{"Free", Ref("Shop/Free")}}}}}}, {"children", shopChildren}},
     });

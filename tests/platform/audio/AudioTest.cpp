@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "backends/headless/HeadlessBackend.h"
 #include "platform/scene/ContentLoader.h"
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
@@ -30,7 +31,7 @@ struct AudioTest : ::testing::Test {
   }
   std::vector<AudioRequestKind> Kinds() {
     std::vector<AudioRequestKind> kinds;
-    for (const AudioRequest& request : Audio().TakeRecordedRequests()) kinds.push_back(request.what);
+    for (const AudioRequest& request : HeadlessBackend::Of(engine)->TakeSounds()) kinds.push_back(request.what);
     return kinds;
   }
   AudioSystem& Audio() { return AudioSystem::Of(engine); }
@@ -62,7 +63,7 @@ TEST_F(AudioTest, RequestsAreRecordedWithSourceClipAndLoop) {
   source.Play();
   source.PlayOneShot({"ding", 0.5f});
   source.Stop();
-  std::vector<AudioRequest> requests = Audio().TakeRecordedRequests();
+  std::vector<AudioRequest> requests = HeadlessBackend::Of(engine)->TakeSounds();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].source, "Speaker");
   EXPECT_EQ(requests[0].what, AudioRequestKind::Play);
@@ -72,7 +73,7 @@ TEST_F(AudioTest, RequestsAreRecordedWithSourceClipAndLoop) {
   EXPECT_EQ(requests[1].clip.name, "ding");
   EXPECT_EQ(requests[2].what, AudioRequestKind::Stop);
   EXPECT_STREQ(AudioRequestName(requests[1].what), "oneshot");
-  EXPECT_TRUE(Audio().TakeRecordedRequests().empty()) << "taking drains";
+  EXPECT_TRUE(HeadlessBackend::Of(engine)->TakeSounds().empty()) << "taking drains";
 }
 
 TEST_F(AudioTest, OneShotsLayOverTheClipWithoutChangingIt) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/HeadlessBackend.h"
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/haptics/Vibration.h"
@@ -21,7 +22,7 @@ TEST(VibrationTest, RequestsAreLoggedWithTheirPatternAndRecordedByName) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "vibrate short: on 25 ms");
   EXPECT_EQ(lines[1].text, "vibrate error: on 5 ms off 5 ms on 5 ms");
-  EXPECT_EQ(vibration.TakeRecorded(), (std::vector<std::string>{"short", "error"}));
-  EXPECT_TRUE(vibration.TakeRecorded().empty());
+  EXPECT_EQ(HeadlessBackend::Of(engine)->TakeVibrations(), (std::vector<std::string>{"short", "error"}));
+  EXPECT_TRUE(HeadlessBackend::Of(engine)->TakeVibrations().empty());
   Log::SetEchoToStderr(true);
 }

@@ -179,7 +179,7 @@ TEST_F(PhysicsFixture, VolumesWithoutABodyOrOnIgnoredLayersNeverTouch) {
   Volume("Right", {0.2f, 0, 0}, {1, 1, 1});
   Volume("Ghost", {0, 0, 0}, {1, 1, 1}, true, 8);
   SceneObject* heroine = Heroine({0, 0, 0});
-  engine.GetSystem<PhysicsSystem>()->IgnoreLayerCollision(0, 8);
+  engine.TryGet<PhysicsSystem>()->IgnoreLayerCollision(0, 8);
   Run(2);
   EXPECT_EQ(leftSide->met, std::vector<std::string>{"Heroine"}) << "Left and Right have no body between them";
   EXPECT_EQ(heroine->GetComponent<Toucher>()->met, (std::vector<std::string>{"Left", "Right"}));

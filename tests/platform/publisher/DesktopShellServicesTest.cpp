@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/diagnostics/Log.h"
-#include "platform/publisher/DesktopShellServices.h"
-#include "platform/publisher/PublisherAnswers.h"
+#include "backends/desktop/DesktopShellServices.h"
+#include "backends/desktop/PublisherAnswers.h"
 
 using namespace Platform;
 

@@ -8,8 +8,8 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
-#include "platform/publisher/DesktopPublisherBridge.h"
-#include "platform/publisher/PublisherAnswers.h"
+#include "backends/desktop/DesktopPublisherBridge.h"
+#include "backends/desktop/PublisherAnswers.h"
 #include "platform/publisher/PublisherBridge.h"
 #include "support/TempDir.h"
 

@@ -27,7 +27,7 @@ struct TweenTest : ::testing::Test {
   // Whole frames of dt adding up to the seconds.
   void Run(float seconds, float dt = 0.25f) { engine.Advance(static_cast<int>(std::lround(seconds / dt)), dt); }
   int Active() const {
-    const TweenSystem* system = engine.GetSystem<TweenSystem>();
+    const TweenSystem* system = engine.TryGet<TweenSystem>();
     return system != nullptr ? system->ActiveCount() : 0;
   }
   float X(const SceneObject* object) const { return object->GetNode().localPosition.x; }

@@ -1,4 +1,4 @@
-#include "platform/publisher/AdSettings.h"
+#include "backends/desktop/AdSettings.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/notifications/NotificationService.h"
+#include "backends/desktop/RecordingNotificationService.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "platform/publisher/DesktopStatisticsService.h"
+#include "backends/desktop/DesktopStatisticsService.h"
 
 #include "platform/diagnostics/Log.h"
 #include "platform/reflection/ValueTraits.h"

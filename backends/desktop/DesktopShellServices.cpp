@@ -1,4 +1,4 @@
-#include "platform/publisher/DesktopShellServices.h"
+#include "backends/desktop/DesktopShellServices.h"
 
 #include <utility>
 

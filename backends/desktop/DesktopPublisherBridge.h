@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/publisher/PublisherAnswers.h"
+#include "backends/desktop/PublisherAnswers.h"
 #include "platform/publisher/PublisherBridge.h"
 
 namespace Platform {

@@ -1,4 +1,4 @@
-#include "platform/publisher/DesktopPublisherBridge.h"
+#include "backends/desktop/DesktopPublisherBridge.h"
 
 #include <utility>
 

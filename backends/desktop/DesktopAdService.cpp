@@ -1,4 +1,4 @@
-#include "platform/publisher/DesktopAdService.h"
+#include "backends/desktop/DesktopAdService.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/publisher/PublisherAnswers.h"
+#include "backends/desktop/PublisherAnswers.h"
 #include "platform/publisher/ShellServices.h"
 
 namespace Platform {

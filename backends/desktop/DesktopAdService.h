@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/publisher/AdService.h"
-#include "platform/publisher/AdSettings.h"
+#include "backends/desktop/AdSettings.h"
 
 namespace Platform {
 

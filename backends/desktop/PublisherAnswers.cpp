@@ -1,4 +1,4 @@
-#include "platform/publisher/PublisherAnswers.h"
+#include "backends/desktop/PublisherAnswers.h"
 
 #include <cstdlib>
 #include <fstream>

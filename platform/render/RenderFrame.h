@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Math.h"
+#include "platform/ui/TextAnchor.h"
+#include "platform/ui/Vec2.h"
+
+namespace Platform {
+
+// Column-major 4x4, as a GPU takes it.
+using Matrix4 = std::array<float, 16>;
+
+struct CameraView {
+  bool present = false;  // false: no camera is shown, draw no 3D scene
+  Vec3 position;
+  Quat rotation;
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  bool orthographic = false;
+};
+
+struct MeshDraw {
+  std::string object;  // path of the renderer's object
+  std::string mesh;
+  Matrix4 world{};
+  std::vector<std::string> materials;
+  int layer = 0;
+};
+
+enum class UiDrawKind { Image, SlicedImage, Text };
+
+struct UiDraw {
+  UiDrawKind kind = UiDrawKind::Image;
+  Rect screenRect;  // pixels, origin lower left
+  Color color;
+  std::string sprite;
+  std::string text;
+  std::string font;
+  int fontSize = 0;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+};
+
+// One frame as a backend draws it: the 3D scene through the camera, then
+// the canvases' widgets in drawing order. Plain data, refilled every frame.
+struct RenderFrame {
+  CameraView camera;
+  std::string skyMaterial;
+  std::vector<MeshDraw> meshes;
+  std::vector<UiDraw> ui;
+  Vec2 screenSize;
+
+  void Clear() {
+    camera = {};
+    skyMaterial.clear();
+    meshes.clear();
+    ui.clear();
+  }
+};
+
+}  // namespace Platform
