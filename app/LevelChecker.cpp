@@ -275,7 +275,7 @@ LevelChecker::Report LevelChecker::CheckTemplate(Platform::SceneObject& level, P
   return report;
 }
 
-void LevelChecker::CheckPlays(AutoplayRunner& runner, int index, Report& report) {
+void LevelChecker::CheckPlays(AutoplayRunner& runner, int index, Report& report, const LevelPlays& plays) {
   Platform::SceneObject* game = nullptr;
   if (GameManager* manager = GameManager::Instance()) {
     if (LevelManager* levels = manager->levelMan.Get();
@@ -314,7 +314,7 @@ void LevelChecker::CheckPlays(AutoplayRunner& runner, int index, Report& report)
     report.findings.push_back({path, "offers the whole good outfit and diamonds, yet the good bot never wears all good",
                                "space the good pieces so that one path takes them all before the diamonds"});
   }
-  for (float delay : kIdleDelays) {
+  for (float delay : plays.idleDelays) {
     LevelResult idle = play(AutoplayPolicy::Idle, delay);
     if (idle.outcome == LevelResult::Outcome::Won) {
       report.findings.push_back({path, "is won without touching the screen (started after " + Number(delay) + " s: " +
@@ -322,7 +322,7 @@ void LevelChecker::CheckPlays(AutoplayRunner& runner, int index, Report& report)
                                  "keep good pieces off the middle lane, or put a bad one after them there"});
       break;
     }
-    if (delay == kIdleDelays[0]) report.plays.push_back("idle " + describe(idle));
+    if (delay == plays.idleDelays.front()) report.plays.push_back("idle " + describe(idle));
   }
   LevelResult bad = play(AutoplayPolicy::Bad, 0.5f);
   report.plays.push_back("bad " + describe(bad));
@@ -330,6 +330,7 @@ void LevelChecker::CheckPlays(AutoplayRunner& runner, int index, Report& report)
     report.findings.push_back({path, "the bad-policy bot wins (" + describe(bad) + ")",
                                "let a player dodge every good piece: no good pieces across the whole lane"});
   }
+  if (!plays.random) return;
   LevelResult random = play(AutoplayPolicy::Random, 0.5f);
   report.plays.push_back("random " + describe(random));
 }

@@ -9,6 +9,14 @@
 
 namespace GlamDash {
 
+// How hard the level checker tries the plays.
+struct LevelPlays {
+  // Start delays the idle bot is tried with, over a sliding piece's 12 s
+  // round trip: it crosses the middle somewhere else for each.
+  std::vector<float> idleDelays{0.2f, 3.1f, 6.1f, 9.2f};
+  bool random = true;  // a wandering finger too, for the report
+};
+
 // Checks level templates as a designer needs them checked: the file loads;
 // every pickup, boy and hazard stands in the lane; walls stand where her
 // steering probe meets them; every boy's wish is offered before him; the
@@ -41,9 +49,6 @@ class LevelChecker {
 
   static constexpr float kShortest = 12;  // seconds at walking speed
   static constexpr float kLongest = 45;
-  // Start delays the idle bot is tried with, over a sliding piece's 12 s
-  // round trip: it crosses the middle somewhere else for each.
-  static constexpr float kIdleDelays[] = {0.2f, 3.1f, 6.1f, 9.2f};
 
   // Every level of the game's list, and files in content/levels left out of
   // it; or just the given files. Prints a line per level and the findings;
@@ -53,7 +58,7 @@ class LevelChecker {
   // The checks that read the template alone.
   static Report CheckTemplate(Platform::SceneObject& level, Platform::Engine& engine);
   // The checks that play it, on a running game.
-  static void CheckPlays(AutoplayRunner& runner, int index, Report& report);
+  static void CheckPlays(AutoplayRunner& runner, int index, Report& report, const LevelPlays& plays = LevelPlays());
 };
 
 }  // namespace GlamDash

@@ -43,9 +43,12 @@ std::string Describe(const LevelChecker::Report& report) {
 
 class GameRunner {
  public:
-  GameRunner() {
+  // Frames of 1/30 s halve the work of the plays; the command checks at 1/60.
+  explicit GameRunner(float frameTime = 1.0f / 60) {
     Platform::Log::SetEchoToStderr(false);
-    runner = std::make_unique<AutoplayRunner>(GlamDash::AutoplayOptions{});
+    GlamDash::AutoplayOptions options;
+    options.frameTime = frameTime;
+    runner = std::make_unique<AutoplayRunner>(options);
     error = runner->Start();
   }
   ~GameRunner() {
@@ -68,13 +71,17 @@ class GameRunner {
 class ShippedLevel : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedLevel, PassesEveryCheck) {
-  GameRunner game;
+  GameRunner game(1.0f / 30);
   ASSERT_EQ(game.error, "");
   int index = game.IndexOf(GetParam());
   ASSERT_GE(index, 0) << GetParam() << " is listed in Game.json's templates but not in the level list";
   Platform::SceneObject* level = game.Levels().levelList[static_cast<std::size_t>(index)].Get();
   LevelChecker::Report report = LevelChecker::CheckTemplate(*level, game.runner->GetEngine());
-  LevelChecker::CheckPlays(*game.runner, index, report);
+  // Idle started at two opposite moments of a sliding piece's round trip.
+  GlamDash::LevelPlays plays;
+  plays.idleDelays = {0.2f, 6.1f};
+  plays.random = false;
+  LevelChecker::CheckPlays(*game.runner, index, report, plays);
   EXPECT_TRUE(report.findings.empty()) << GetParam() << Describe(report);
 }
 
@@ -238,7 +245,10 @@ TEST(LevelCheckerPlays, ALevelWonWithoutTouchingTheScreenFails) {
   ASSERT_NE(level, nullptr);
   game.Levels().levelList.emplace_back(level);
   LevelChecker::Report report = LevelChecker::CheckTemplate(*level, game.runner->GetEngine());
-  LevelChecker::CheckPlays(*game.runner, game.Levels().GetLevelLenght() - 1, report);
+  GlamDash::LevelPlays plays;
+  plays.idleDelays = {0.2f};
+  plays.random = false;
+  LevelChecker::CheckPlays(*game.runner, game.Levels().GetLevelLenght() - 1, report, plays);
   bool idleWin = std::any_of(report.findings.begin(), report.findings.end(), [](const LevelChecker::Finding& f) {
     return f.message.find("without touching the screen") != std::string::npos;
   });
