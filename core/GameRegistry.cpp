@@ -21,6 +21,7 @@
 #include "publisher/IsAdVideoImage.h"
 #include "publisher/IsAdVidieoManager.h"
 #include "publisher/ShellTypes.h"
+#include "screens/ScreenTypes.h"
 #include "shop/ShopManager.h"
 #include "shop/ShopTypes.h"
 
@@ -84,6 +85,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry) {
   RegisterHintAndAdTypes(registry);
   RegisterCharacterTypes(registry);
   RegisterFollowerAndSkinTypes(registry);
+  RegisterScreenTypes(registry);
 }
 
 }  // namespace GlamDash

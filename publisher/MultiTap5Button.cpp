@@ -7,7 +7,9 @@
 namespace QXTOOL {
 
 void MultiTap5Button::Reflect(Platform::ClassBuilder<MultiTap5Button>& c) {
-  c.Inherit<Platform::Button>().Field("_lastTap", &MultiTap5Button::_lastTap).Field("_tapCount", &MultiTap5Button::_tapCount);
+  c.Inherit<Platform::Button>()
+      .Field("_lastTap", &MultiTap5Button::_lastTap)
+      .Field("_tapCount", &MultiTap5Button::_tapCount);
 }
 
 void MultiTap5Button::Click() {

@@ -86,7 +86,10 @@ Platform::Sequence SuitBuyPanel::Reveal() {
   SetShown(CloseBtn.Get(), true);
 }
 
-void SuitBuyPanel::Unlock() { AdManager::Instance().OpenAd(kVideo, [this](bool success) { Unlocked(success); }, &Object()); }
+void SuitBuyPanel::Unlock() {
+  AdManager::Instance().OpenAd(
+      kVideo, [this](bool success) { Unlocked(success); }, &Object());
+}
 
 void SuitBuyPanel::Unlocked(bool success) {
   if (!success) return;

@@ -63,11 +63,12 @@ UIManager* UIManager::Inst() { return inst.Get(); }
 
 void UIManager::Reflect(Platform::ClassBuilder<UIManager>& c) {
   c.Property<std::vector<Platform::Ref<UIBase>>>("DicUIPanel",
-                                                  [](UIManager& self) {
-                                                    std::vector<Platform::Ref<UIBase>> panels;
-                                                    for (const auto& [type, panel] : self.DicUIPanel) panels.push_back(panel);
-                                                    return panels;
-                                                  })
+                                                 [](UIManager& self) {
+                                                   std::vector<Platform::Ref<UIBase>> panels;
+                                                   for (const auto& [type, panel] : self.DicUIPanel)
+                                                     panels.push_back(panel);
+                                                   return panels;
+                                                 })
       .Field("_isQuit", &UIManager::_isQuit)
       .Property<bool>(
           "IsQuit", [](UIManager& self) { return self.IsQuit(); },
@@ -186,7 +187,8 @@ void UIManager::OnFrame() {
     GetEngine().Prefs().DeleteAll();
     GetEngine().Prefs().Save();
   }
-  if (input.GetKeyDown(KeyCode::T) && DeveloperKey("T")) GlamDash::BusSystem::CallUpdateCurrency(GlamDash::CurrencyType::Key, 3);
+  if (input.GetKeyDown(KeyCode::T) && DeveloperKey("T"))
+    GlamDash::BusSystem::CallUpdateCurrency(GlamDash::CurrencyType::Key, 3);
 }
 
 void UIManager::BackKey() {

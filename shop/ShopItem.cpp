@@ -107,7 +107,8 @@ void ShopItem::OnCreate() {
     if (Platform::SceneObject* tag = priceParent.Get()) tag->SetActive(!unlocked);
     if (unlocked) {
       Platform::Button* button = OwnButton();
-      if (button != nullptr && ownedHandler == 0) ownedHandler = button->onClick.AddListener(this, &ShopItem::HandleOwnedTap);
+      if (button != nullptr && ownedHandler == 0)
+        ownedHandler = button->onClick.AddListener(this, &ShopItem::HandleOwnedTap);
     } else {
       AddBuyHandler();
     }
@@ -213,7 +214,8 @@ void ShopItem::TryBuy() {
         }
       }
       QXTOOL::AdManager::Instance().OpenAd(
-          position, [self = Platform::Ref<ShopItem>(this)](bool success) {
+          position,
+          [self = Platform::Ref<ShopItem>(this)](bool success) {
             if (ShopItem* item = self.Get()) item->HandleVideo(success);
           },
           &Object());

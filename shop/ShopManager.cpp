@@ -25,6 +25,7 @@
 #include "publisher/AdManager.h"
 #include "publisher/AdsManager.h"
 #include "publisher/SpecialOffers.h"
+#include "screens/ChestDataSO.h"
 #include "screens/HintPanel.h"
 #include "shop/ShopItem.h"
 #include "shop/TabIconSwap.h"
@@ -401,22 +402,6 @@ void ShopManager::ShowSpecialOffers() {
 
 // --- random unlocks ----------------------------------------------------
 
-std::string ShopManager::ChestSprite(const char* field) const {
-  Platform::SceneObject* chest = chestData.Get();
-  if (chest == nullptr) return {};
-  const Platform::TypeRegistry& types = GetEngine().Types();
-  Platform::ValueContext context{&GetEngine(), {}};
-  for (const auto& component : chest->Components()) {
-    const Platform::ClassInfo* info = types.ClassOf(*component);
-    const Platform::FieldInfo* sprite = info != nullptr ? info->FindField(field) : nullptr;
-    if (sprite == nullptr) continue;
-    Platform::Json value = sprite->get(info->cast(component.get()), context);
-    if (value.is_string()) return value.get<std::string>();
-  }
-  Platform::Log::Warning("ShopManager: the chest data " + chest->Path() + " has no " + field);
-  return {};
-}
-
 void ShopManager::UpdateRandomUnlockButton(CollectibleType type) {
   if (type != CollectibleType::Skin && type != CollectibleType::Guy) return;
   int count = 0;
@@ -432,8 +417,9 @@ void ShopManager::UpdateRandomUnlockButton(CollectibleType type) {
   _totalCost = owned * (skins ? specialCost : boysCost);
   if (Platform::Text* price = unlockRandomButtonText.Get()) price->text = std::to_string(_totalCost);
   Platform::Image* icon = unlockRandomButtonImage.Get();
-  std::string sprite = ChestSprite(skins ? "diamondSprite" : "cashSprite");
-  if (icon != nullptr && !sprite.empty()) icon->SetSprite(sprite);
+  if (const ChestDataSO* chest = chestData.Get(); icon != nullptr && chest != nullptr) {
+    icon->SetSprite(skins ? chest->diamondSprite : chest->cashSprite);
+  }
   Platform::SceneObject* holder = unlockRandomButton.Get();
   Platform::Button* button = holder != nullptr ? holder->GetComponent<Platform::Button>() : nullptr;
   if (button == nullptr) return;
@@ -447,8 +433,8 @@ void ShopManager::TapRandomUnlock(CollectibleType type) {
   // Everything may have been granted another way while the tab stayed open:
   // then there is nothing to sell, and nothing is charged.
   if (LockedIds(type).empty()) {
-    Platform::Log::Warning(std::string("ShopManager: random unlock refused, no ") + std::string(Platform::EnumName(type)) +
-                           " is locked any more");
+    Platform::Log::Warning(std::string("ShopManager: random unlock refused, no ") +
+                           std::string(Platform::EnumName(type)) + " is locked any more");
     Show(unlockRandomButton, false);
     return;
   }
@@ -514,8 +500,8 @@ Platform::Ref<ShopItem> ShopManager::GetShopItem(CollectibleType type) const {
 
 void ShopManager::BuyIAPBundle(int index) {
   static constexpr CollectibleType kPieces[kBundlePieceCount] = {CollectibleType::Hair, CollectibleType::Dress,
-                                                                  CollectibleType::Legs, CollectibleType::Shoes,
-                                                                  CollectibleType::Accessory};
+                                                                 CollectibleType::Legs, CollectibleType::Shoes,
+                                                                 CollectibleType::Accessory};
   int pieceId = 0;
   switch (index) {
     case 0:
@@ -548,7 +534,8 @@ void ShopManager::RemoveIAPItems() {
     ShopItem* item = ref.Get();
     if (item == nullptr || item->data.CostType() != CurrencyType::IAP || !item->isUnlocked()) continue;
     auto slot = static_cast<std::size_t>(item->data.ItemType());
-    if (slot < currentEquipedItems.size() && currentEquipedItems[slot] == item->data.ID()) currentEquipedItems[slot] = 0;
+    if (slot < currentEquipedItems.size() && currentEquipedItems[slot] == item->data.ID())
+      currentEquipedItems[slot] = 0;
     item->RestorePurchase();
   }
   SerializeEquiped();
@@ -566,7 +553,8 @@ void ShopManager::RequestAdChest() {
       "dj_tavo",
       [](bool success) {
         if (!success) return;
-        if (AdsManager* dispatcher = AdsManager::Instance()) dispatcher->ShowRewardedVideo(RewardedVideoPlacement::Chest);
+        if (AdsManager* dispatcher = AdsManager::Instance())
+          dispatcher->ShowRewardedVideo(RewardedVideoPlacement::Chest);
       },
       &Object());
 }
@@ -576,7 +564,8 @@ void ShopManager::RequestAdReward() {
       "gift_tavo",
       [](bool success) {
         if (!success) return;
-        if (AdsManager* dispatcher = AdsManager::Instance()) dispatcher->ShowRewardedVideo(RewardedVideoPlacement::Shop);
+        if (AdsManager* dispatcher = AdsManager::Instance())
+          dispatcher->ShowRewardedVideo(RewardedVideoPlacement::Shop);
       },
       &Object());
 }

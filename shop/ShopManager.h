@@ -15,6 +15,8 @@ class ScrollView;
 class Text;
 }  // namespace Platform
 
+class ChestDataSO;
+
 namespace QXTOOL {
 class SpecialOffers;
 }
@@ -42,8 +44,7 @@ class ShopManager : public Platform::Component {
   Platform::ObjectRef FreeButton;
   Platform::Ref<Platform::Text> unlockRandomButtonText;
   Platform::Ref<Platform::Image> unlockRandomButtonImage;
-  // The chest data's object; its diamondSprite and cashSprite are read by name.
-  Platform::ObjectRef chestData;
+  Platform::Ref<ChestDataSO> chestData;
   // The special-offers screen, shown for a paid-offer item.
   Platform::Ref<QXTOOL::SpecialOffers> spcialOffers;
   Platform::ObjectRef shopCharacter;
@@ -119,7 +120,6 @@ class ShopManager : public Platform::Component {
   void PlayPreviewIdle();
   void PointTutorialAtHair();
   Platform::ScrollView* ScrollArea() const;
-  std::string ChestSprite(const char* field) const;
 
   inline static Platform::Ref<ShopManager> cached;
 };

@@ -74,7 +74,8 @@ void DesktopShellServices::OpenPrivacyPolicy() { OpenPage("privacy_policy", "pri
 void DesktopShellServices::ShowDebugDialog() {
   Record("debug_dialog");
   Log::Info("publisher: debug dialog");
-  Dialog("Publisher debug", "Publisher answers: " + answers->ToJson().dump(-1, ' ', false, Json::error_handler_t::replace));
+  Dialog("Publisher debug",
+         "Publisher answers: " + answers->ToJson().dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 void DesktopShellServices::QuitApplication() {

@@ -41,8 +41,12 @@ std::vector<TextLine> Text::Lines() const {
 }
 
 LayoutSizes Text::MeasureLayout(int axis) {
+  float wrap = WrapWidth();
+  bool same = measured.valid && measured.text == text && measured.font == font && measured.fontSize == fontSize &&
+              measured.wrapWidth == wrap && measured.lineSpacing == lineSpacing;
+  if (!same) measured = {text, font, fontSize, wrap, lineSpacing, PreferredWidth(), PreferredHeight(), true};
   LayoutSizes sizes;
-  sizes.preferred = axis == 0 ? PreferredWidth() : PreferredHeight();
+  sizes.preferred = axis == 0 ? measured.width : measured.height;
   return sizes;
 }
 

@@ -51,6 +51,20 @@ class Text : public Component, public LayoutSource {
 
  private:
   float WrapWidth() const;
+
+  // The last measure for the layout pass, which asks every frame: kept
+  // while nothing it depends on changes.
+  struct Measured {
+    std::string text;
+    std::string font;
+    int fontSize = 0;
+    float wrapWidth = 0;
+    float lineSpacing = 0;
+    float width = 0;
+    float height = 0;
+    bool valid = false;
+  };
+  Measured measured;
 };
 
 }  // namespace Platform

@@ -60,7 +60,7 @@ void UiLayout::Apply(RectNode& node, int axis) {
 
 void UiLayout::Follow(RectNode& node) {
   node.FollowAnchors();
-  ForEachChildRect(node, false, [](RectNode& child) { Follow(child); });
+  ForEachChildRect(node, true, [](RectNode& child) { Follow(child); });
 }
 
 }  // namespace Platform

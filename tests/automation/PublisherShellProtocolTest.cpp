@@ -28,7 +28,10 @@ TEST(PublisherShellProtocol, TheDebugLevelFieldStoresTheLevelAndQuitsAfterItsRep
     int exits = 0;
     for (const Json& request : ads["requests"]) exits += request["position"] == "exit_game" ? 1 : 0;
     EXPECT_EQ(exits, 1);
-    session.Result({{"cmd", "call"}, {"target", {{"component", "QXTOOL.UIManager"}}}, {"op", "ButPrivacyPolicy"}, {"args", Json::array()}});
+    session.Result({{"cmd", "call"},
+                    {"target", {{"component", "QXTOOL.UIManager"}}},
+                    {"op", "ButPrivacyPolicy"},
+                    {"args", Json::array()}});
     Json shell = session.Result({{"cmd", "shell_state"}});
     EXPECT_EQ(shell, (Json{{{"op", "privacy_policy"}, {"page", ""}}})) << "no page is configured";
     Json field = {{"path", "PublisherCanvas/UIManager/ExitPanel/Box/InputLevel"}};

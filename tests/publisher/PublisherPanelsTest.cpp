@@ -47,8 +47,8 @@ TEST_F(PublisherPanelsTest, TypingALevelStoresItAndQuitsOnlyForAPositiveWholeNum
     const char* typed;
     int stored;  // -1: nothing stored, no quit
   };
-  const Case cases[] = {{"1", 0}, {"12", 11}, {" 7 ", 6}, {"0", -1}, {"-3", -1}, {"abc", -1},
-                        {"", -1}, {"3.5", -1}, {"99999999999", -1}};
+  const Case cases[] = {{"1", 0},    {"12", 11}, {" 7 ", 6},  {"0", -1},          {"-3", -1},
+                        {"abc", -1}, {"", -1},   {"3.5", -1}, {"99999999999", -1}};
   AnswerDebug(true);
   Build();
   for (const Case& c : cases) {

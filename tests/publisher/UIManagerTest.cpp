@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/BusSystem.h"
 #include "core/BusRecorder.h"
+#include "core/BusSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "publisher/ShellFixture.h"
 

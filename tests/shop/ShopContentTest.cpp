@@ -12,12 +12,13 @@
 #include "core/BusSystem.h"
 #include "core/CurrencyManager.h"
 #include "core/GameManager.h"
-#include "platform/animation/Animator.h"
 #include "core/GameTypeNames.h"
+#include "platform/animation/Animator.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "publisher/SpecialOffers.h"
+#include "screens/ChestDataSO.h"
 #include "shop/IAPManager.h"
 #include "shop/RVButton.h"
 #include "shop/ShopItem.h"
@@ -30,9 +31,9 @@ using GlamDash::ShopItem;
 
 namespace {
 
-constexpr CollectibleType kOutfitTypes[] = {CollectibleType::Hair,      CollectibleType::Dress, CollectibleType::Shoes,
-                                            CollectibleType::Legs,      CollectibleType::Accessory,
-                                            CollectibleType::SkinColor, CollectibleType::Eyes};
+constexpr CollectibleType kOutfitTypes[] = {
+    CollectibleType::Hair,      CollectibleType::Dress,     CollectibleType::Shoes, CollectibleType::Legs,
+    CollectibleType::Accessory, CollectibleType::SkinColor, CollectibleType::Eyes};
 
 struct ShopContentTest : GameFixture {
   GlamDash::ShopManager& Shop() const { return *engine->FindFirst<GlamDash::ShopManager>(true); }
@@ -87,11 +88,17 @@ TEST_F(ShopContentTest, TheCatalogueHoldsWhatTheShopReliesOn) {
   EXPECT_EQ(ids[CollectibleType::Bundle], (std::set<int>{0, 1, 2}));
   EXPECT_GE(ids[CollectibleType::Guy].size(), 7u);
   ASSERT_GE(ids[CollectibleType::Skin].size(), 9u);
+  ASSERT_TRUE(Shop().chestData);
+  const std::vector<std::string>& rare = Shop().chestData->rareSpriteList;
+  EXPECT_EQ(rare.size(), ids[CollectibleType::Skin].size() - 1) << "a chest picture per rare skin";
   for (int skin = 1; skin < static_cast<int>(ids[CollectibleType::Skin].size()); ++skin) {
     ShopItem* item = Find(CollectibleType::Skin, skin);
     ASSERT_NE(item, nullptr) << "skins are numbered from 1 without a gap";
-    EXPECT_EQ(item->unlockedSprite, "RareSkin_" + std::to_string(skin)) << "the chest data's rare skins, in order";
+    if (static_cast<std::size_t>(skin) <= rare.size()) {
+      EXPECT_EQ(item->unlockedSprite, rare[static_cast<std::size_t>(skin - 1)]) << "the chest's pictures, in order";
+    }
   }
+  EXPECT_TRUE(Shop().shopNotification && Shop().shopNewNotification) << "the shop button's badges";
 
   EXPECT_NE(engine->FindFirst<GlamDash::IAPManager>(true), nullptr) << "bundles 1 and 2 buy no ads through it";
   EXPECT_TRUE(Shop().spcialOffers) << "where a paid offer's tap leads";
@@ -159,8 +166,10 @@ TEST_F(ShopContentTest, SheStartsInHerDefaultsAndRunsInWhatTheShopDressedHerIn) 
   }
   EXPECT_EQ(types.size(), std::size(kOutfitTypes)) << "one starting piece per type";
 
+  EXPECT_TRUE(Shop().shopNewNotification->ActiveInHierarchy()) << "a shop never opened";
   GlamDash::BusSystem::CallUpdateCurrency(CurrencyType::SC, 1000);
   Shop().OpenShop();
+  EXPECT_FALSE(Shop().shopNewNotification->ActiveSelf());
   engine->Step(kFrame);
   engine->FindByPath("Canvas/Shop/Scroll/Content/Outfits/Dress_3")->GetComponent<Platform::Button>()->Click();
   EXPECT_EQ(Shop().currentEquipedItems[1], 3);

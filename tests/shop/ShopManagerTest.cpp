@@ -93,6 +93,7 @@ TEST_F(ShopManagerTest, RandomSkinsCostMoreWithEveryOwnedSkinAndHideWhenAllAreOw
   EXPECT_TRUE(Shown("Shop/RandomUnlock"));
   EXPECT_TRUE(Shown("Shop/Free"));
   EXPECT_EQ(RandomPrice(), "300") << "3 of 9 skins owned, the default among them";
+  EXPECT_EQ(Object("Shop/RandomUnlock/Icon").GetComponent<Platform::Image>()->sprite, "diamond");
   int diamonds = Wallet().diamonds;
   TapRandomUnlock();
   EXPECT_EQ(Wallet().diamonds, diamonds - 300);
@@ -105,6 +106,7 @@ TEST_F(ShopManagerTest, RandomSkinsCostMoreWithEveryOwnedSkinAndHideWhenAllAreOw
 
   Shop().OpenTab(2);
   EXPECT_EQ(RandomPrice(), "300") << "the boys' price, in cash";
+  EXPECT_EQ(Object("Shop/RandomUnlock/Icon").GetComponent<Platform::Image>()->sprite, "cash");
   EXPECT_FALSE(Shown("Shop/Free"));
 }
 

@@ -27,7 +27,12 @@
 struct TestItem {
   TestItem(GlamDash::CollectibleType type, int id, GlamDash::CurrencyType costType = GlamDash::CurrencyType::SC,
            float cost = 0, bool isFree = false, bool randomUnlock = false, std::string iAPString = "")
-      : type(type), id(id), costType(costType), cost(cost), isFree(isFree), randomUnlock(randomUnlock),
+      : type(type),
+        id(id),
+        costType(costType),
+        cost(cost),
+        isFree(isFree),
+        randomUnlock(randomUnlock),
         iAPString(std::move(iAPString)) {}
 
   GlamDash::CollectibleType type;
@@ -102,7 +107,9 @@ class ShopScene : public ::testing::Test {
   }
   bool Shown(const std::string& path) const { return Object(path).ActiveInHierarchy(); }
 
-  static std::string Name(Type type, int id) { return std::string(Platform::EnumName(type)) + "_" + std::to_string(id); }
+  static std::string Name(Type type, int id) {
+    return std::string(Platform::EnumName(type)) + "_" + std::to_string(id);
+  }
   static int Page(Type type) {
     if (type == Type::Skin) return 1;
     return type == Type::Guy || type == Type::Bundle ? 2 : 0;
@@ -205,11 +212,12 @@ class ShopScene : public ::testing::Test {
     Platform::Json tabObjects = Platform::Json::array();
     for (int tab = 0; tab < 3; ++tab) {
       std::string name = "Tab" + std::to_string(tab);
-      tabObjects.push_back({{"name", name},
-                            {"components",
-                             {{{"type", "Image"}},
-                              {{"type", "GlamDash.TabIconSwap"},
-                               {"fields", {{"onSprite", "on"}, {"offSprite", "off"}, {"tabImage", Ref("Shop/" + name, "Image")}}}}}}});
+      tabObjects.push_back(
+          {{"name", name},
+           {"components",
+            {{{"type", "Image"}},
+             {{"type", "GlamDash.TabIconSwap"},
+              {"fields", {{"onSprite", "on"}, {"offSprite", "off"}, {"tabImage", Ref("Shop/" + name, "Image")}}}}}}});
       tabs.push_back(Ref("Shop/" + name, "GlamDash.TabIconSwap"));
     }
     Platform::Json bodies = Platform::Json::array();
@@ -220,9 +228,10 @@ class ShopScene : public ::testing::Test {
       bodies.push_back(Ref("Preview/" + name));
     }
     Platform::Json shopChildren = tabObjects;
-    shopChildren.push_back({{"name", "Scroll"},
-                            {"components", {{{"type", "ScrollView"}, {"fields", {{"content", Ref("Shop/Scroll/Content", "RectNode")}}}}}},
-                            {"children", {{{"name", "Content"}, {"components", {{{"type", "RectNode"}}}}, {"children", pages}}}}});
+    shopChildren.push_back(
+        {{"name", "Scroll"},
+         {"components", {{{"type", "ScrollView"}, {"fields", {{"content", Ref("Shop/Scroll/Content", "RectNode")}}}}}},
+         {"children", {{{"name", "Content"}, {"components", {{{"type", "RectNode"}}}}, {"children", pages}}}}});
     shopChildren.push_back({{"name", "RandomUnlock"},
                             {"active", false},
                             {"components", {{{"type", "Button"}}}},
@@ -236,12 +245,14 @@ class ShopScene : public ::testing::Test {
         {"shopNotification", Ref("Badges/Affordable")},
         {"shopNewNotification", Ref("Badges/New")},
         {"shopItems", items},
-        {"shopPages", {Ref("Shop/Scroll/Content/Page0"), Ref("Shop/Scroll/Content/Page1"), Ref("Shop/Scroll/Content/Page2")}},
+        {"shopPages",
+         {Ref("Shop/Scroll/Content/Page0"), Ref("Shop/Scroll/Content/Page1"), Ref("Shop/Scroll/Content/Page2")}},
         {"unlockRandomButton", Ref("Shop/RandomUnlock")},
         {"FreeButton", Ref("Shop/Free")},
         {"unlockRandomButtonText", Ref("Shop/RandomUnlock/Price", "Text")},
         {"unlockRandomButtonImage", Ref("Shop/RandomUnlock/Icon", "Image")},
         {"spcialOffers", Ref("Offers", "QXTOOL.SpecialOffers")},
+        {"chestData", Ref("Chest", "ChestDataSO")},
         {"shopCharacter", Ref("Preview")},
         {"shopCharactersSkins", bodies}};
     return Platform::Json::array({
@@ -249,18 +260,26 @@ class ShopScene : public ::testing::Test {
         {{"name", "AdsManager"}, {"components", {{{"type", "GlamDash.AdsManager"}}}}},
         {{"name", "GameManager"},
          {"components",
-          {{{"type", "GlamDash.GameManager"}, {"fields", {{"shopTutorial", Ref("Tutorial")}}}}, {{"type", "GlamDash.NoAnalytics"}}}}},
+          {{{"type", "GlamDash.GameManager"}, {"fields", {{"shopTutorial", Ref("Tutorial")}}}},
+           {{"type", "GlamDash.NoAnalytics"}}}}},
         {{"name", "Tutorial"},
          {"active", false},
          {"components", {{{"type", "Animator"}}}},
          {"children", {{{"name", "Hand"}}, {{"name", "Pointer"}}}}},
         {{"name", "ShopManager"}, {"components", {{{"type", "GlamDash.ShopManager"}, {"fields", manager}}}}},
-        {{"name", "IAPManager"}, {"components", {{{"type", "GlamDash.IAPManager"}, {"fields", {{"noAdsButton", Ref("NoAds")}}}}}}},
+        {{"name", "IAPManager"},
+         {"components", {{{"type", "GlamDash.IAPManager"}, {"fields", {{"noAdsButton", Ref("NoAds")}}}}}}},
         {{"name", "NoAds"}},
-        {{"name", "Badges"}, {"children", {{{"name", "New"}, {"active", false}}, {{"name", "Affordable"}, {"active", false}}}}},
+        {{"name", "Badges"},
+         {"children", {{{"name", "New"}, {"active", false}}, {{"name", "Affordable"}, {"active", false}}}}},
+        {{"name", "Chest"},
+         {"components", {{{"type", "ChestDataSO"}, {"fields", {{"cashSprite", "cash"}, {"diamondSprite", "diamond"}}}}}}},
         {{"name", "Offers"}, {"active", false}, {"components", {{{"type", "QXTOOL.SpecialOffers"}}}}},
         {{"name", "Preview"}, {"active", false}, {"children", bodyObjects}},
-        {{"name", "Shop"}, {"active", false}, {"components", {{{"type", "GlamDash.Shop"}, {"fields", {{"Free", Ref("Shop/Free")}}}}}}, {"children", shopChildren}},
+        {{"name", "Shop"},
+         {"active", false},
+         {"components", {{{"type", "GlamDash.Shop"}, {"fields", {{"Free", Ref("Shop/Free")}}}}}},
+         {"children", shopChildren}},
     });
   }
 };

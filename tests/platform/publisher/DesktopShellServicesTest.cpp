@@ -16,8 +16,9 @@ struct DesktopShellServicesTest : ::testing::Test {
   void SetUp() override {
     Log::SetEchoToStderr(false);
     Log::TakeLines();
-    services.SetWindow({[this](const std::string& page) { pages.push_back(page); },
-                        [this](const std::string& title, const std::string& text) { dialogs.push_back(title + ": " + text); }});
+    services.SetWindow(
+        {[this](const std::string& page) { pages.push_back(page); },
+         [this](const std::string& title, const std::string& text) { dialogs.push_back(title + ": " + text); }});
   }
   void TearDown() override { Log::SetEchoToStderr(true); }
 

@@ -199,3 +199,28 @@ TEST_F(UiLayoutTest, AnAuthoredPanelKeepsItsAnchoredPositionOnceTheCanvasCoversT
   EXPECT_EQ(start->AnchoredPosition(), (Vec2{0, 40}));
   ExpectRect(start->ScreenRect(), {320 - 100, 80, 200, 60});
 }
+
+TEST_F(UiLayoutTest, AHiddenPanelCatchesUpWithItsAnchorsOnceShownAndALabelRefitsToNewText) {
+  SceneObject* canvas = Canvas();
+  RectNode* panel = Add("Panel", canvas, {400, 400});
+  RectNode* corner = Add("Corner", &panel->Object(), {40, 40});
+  corner->anchorMin = corner->anchorMax = {1, 1};
+  RectNode* label = Add("Label", canvas, {0, 0});
+  label->Object().AddComponent<Text>()->text = "short";
+  auto* fitter = label->Object().AddComponent<ContentSizeFitter>();
+  fitter->horizontalFit = FitMode::PreferredSize;
+  engine.Step(1.0f / 60);
+  float shortWidth = label->Size().x;
+
+  panel->Object().SetActive(false);
+  panel->sizeDelta = {200, 200};
+  engine.Step(1.0f / 60);
+  panel->Object().SetActive(true);
+  engine.Step(1.0f / 60);
+  Vec2 screen = UiSystem::Of(engine).ScreenSize();
+  ExpectRect(corner->ScreenRect(), {screen.x / 2 + 100 - 20, screen.y / 2 + 100 - 20, 40, 40});
+
+  label->Object().GetComponent<Text>()->text = "a good deal longer than that";
+  engine.Step(1.0f / 60);
+  EXPECT_GT(label->Size().x, shortWidth);
+}
