@@ -217,13 +217,20 @@ bool AutoplayRunner::Press(const std::string& component, const std::string& fiel
   return true;
 }
 
+bool AutoplayRunner::DismissOffers() {
+  if (engine->GetTime().timeScale != 0) return false;
+  return Press("QXTOOL.SuitBuyPanel", "CloseBtn");
+}
+
 void AutoplayRunner::StartRun() {
   if (screens->Present()) {
     const std::string controller = AutoplayScreens::kController;
     for (int i = 0; i < kScreenFrames; ++i) {
       // The chest room opens over the start screen while three keys are held.
       if (i % kTryEveryFrames == 0) {
-        if (screens->Shown(screens->PathOf(controller, "chestPanel"))) {
+        if (DismissOffers()) {
+          // the suit offer over the start screen
+        } else if (screens->Shown(screens->PathOf(controller, "chestPanel"))) {
           Press(controller, "continueChestButton");
         } else if (Press(controller, "startButton")) {
           return;
@@ -240,7 +247,7 @@ void AutoplayRunner::Claim() {
   if (screens->Present()) {
     for (int i = 0; i < kScreenFrames; ++i) {
       if (i % kTryEveryFrames == 0) {
-        bool pressed = won ? Press(AutoplayScreens::kController, "continueButton") : Press("GlamDash.Lose", "StartButton");
+        bool pressed = won ? Press(AutoplayScreens::kController, "continueButton") : Press("Lose", "StartButton");
         if (pressed) return;
       }
       Step();
@@ -252,7 +259,7 @@ void AutoplayRunner::Claim() {
   CallBus("CallNewLevelLoad", Platform::Json::array());
 }
 
-void AutoplayRunner::LoadTemplate(int index) {
+void AutoplayRunner::SetNextTemplate(int index) {
   if (GameManager* game = GameManager::Instance()) game->levelToLoad = index;
   if (recorder) {
     recorder->Request({{"cmd", "set"},
@@ -260,12 +267,16 @@ void AutoplayRunner::LoadTemplate(int index) {
                        {"field", "levelToLoad"},
                        {"value", index}});
   }
+}
+
+void AutoplayRunner::LoadTemplate(int index) {
+  SetNextTemplate(index);
   loaded = false;
   CallBus("CallNewLevelLoad", Platform::Json::array());
   Step();
 }
 
-LevelResult AutoplayRunner::PlayLevel(bool claim) {
+LevelResult AutoplayRunner::PlayLevel(bool claim, std::optional<int> next) {
   GameManager* game = GameManager::Instance();
   LevelResult result;
   current = LevelResult{};
@@ -280,18 +291,20 @@ LevelResult AutoplayRunner::PlayLevel(bool claim) {
   StartRun();
 
   CharacterMovement* heroine = Heroine();
-  float started = -1;
-  const float deadline = engine->GetTime().time + options.levelTimeout;
-  while (!levelDone && engine->GetTime().time < deadline) {
+  double started = -1;
+  // Counted in frames: a panel that stops game time must not stop the bot.
+  const auto deadline = frames + static_cast<std::int64_t>(options.levelTimeout / options.frameTime);
+  while (!levelDone && frames < deadline) {
     heroine = Heroine();
     if (heroine == nullptr) break;
+    if (frames % kTryEveryFrames == 0) DismissOffers();
     if (heroine->isPlaying && started < 0) started = engine->GetTime().time;
     fingers.clear();
     bot.Think(*engine, *heroine, fingers);
     for (const FingerEvent& event : fingers) Queue(event);
     Step();
   }
-  current.runSeconds = started >= 0 ? engine->GetTime().time - started : 0;
+  current.runSeconds = started >= 0 ? static_cast<float>(engine->GetTime().time - started) : 0;
   fingers.clear();
   bot.Lift(fingers);
   for (const FingerEvent& event : fingers) Queue(event);
@@ -303,6 +316,7 @@ LevelResult AutoplayRunner::PlayLevel(bool claim) {
   if (!screens->Present() || !claim) StepFor(kEndScreenSeconds);
   if (claim) {
     loaded = false;
+    if (next) SetNextTemplate(*next);
     Claim();
     Step();
   }

@@ -64,11 +64,13 @@ class AutoplayRunner {
   // Empty on success, else why the game could not be played.
   std::string Start();
   // Plays one level to its end screen and, with claim, through the claim
-  // that loads the next.
-  LevelResult PlayLevel(bool claim = true);
+  // that loads the next: the game's next, or the template at index next.
+  LevelResult PlayLevel(bool claim = true, std::optional<int> next = std::nullopt);
   // Puts the template at this index of the level list on the track next,
   // as a saved game on that level would (the level checker).
   void LoadTemplate(int index);
+  // The template the next level load takes, as a saved game on it would.
+  void SetNextTemplate(int index);
   void SetPolicy(AutoplayPolicy policy) { bot = AutoplayBot(policy, options.seed); }
   void SetStartDelay(float seconds) { options.startDelay = seconds; }
   // Ends the game in order; the recording, if any, is written.
@@ -95,6 +97,9 @@ class AutoplayRunner {
   // Presses a control the screens name (see AutoplayScreens::PathOf), as
   // the automation click does; false while it is not there to press.
   bool Press(const std::string& component, const std::string& field);
+  // While a panel has stopped game time, closes the offers a player would
+  // wave away; true when it pressed something.
+  bool DismissOffers();
   int FollowersWithHer() const;
 
   AutoplayOptions options;

@@ -20,7 +20,7 @@ class AutoplayScreens {
   // Whether the scene has the screens at all.
   bool Present() const;
   // The path of the object a field of the screen controller names, or of
-  // a field of the first component of that class ("GlamDash.Lose",
+  // a field of the first component of that class ("Lose",
   // "StartButton"); empty when there is none.
   std::string PathOf(const std::string& component, const std::string& field) const;
   // Presses the control at that path; false while it is hidden or does not

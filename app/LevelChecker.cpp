@@ -284,11 +284,12 @@ void LevelChecker::CheckPlays(AutoplayRunner& runner, int index, Report& report,
     }
   }
   std::string path = game != nullptr ? game->Name() : report.summary.name;
+  // Each play claims through the end screen, whose load brings this level back.
+  runner.LoadTemplate(index);
   auto play = [&](AutoplayPolicy policy, float delay) {
     runner.SetPolicy(policy);
     runner.SetStartDelay(delay);
-    runner.LoadTemplate(index);
-    return runner.PlayLevel(false);
+    return runner.PlayLevel(true, index);
   };
   auto describe = [](const LevelResult& r) {
     return std::string(OutcomeName(r.outcome)) + " " + Number(r.runSeconds) + " s, good " + std::to_string(r.good) +

@@ -22,15 +22,13 @@ void BotPlaysEveryLevel(benchmark::State& state) {
   }
   int levels = GlamDash::GameManager::Instance()->levelMan->GetLevelLenght();
   int next = 0;
+  runner.LoadTemplate(next);
   double simulated = 0;
   int lost = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    runner.LoadTemplate(next);
     next = (next + 1) % levels;
     double before = runner.GetEngine().GetTime().time;
-    state.ResumeTiming();
-    GlamDash::LevelResult result = runner.PlayLevel(false);
+    GlamDash::LevelResult result = runner.PlayLevel(true, next);
     simulated += runner.GetEngine().GetTime().time - before;
     lost += result.outcome == GlamDash::LevelResult::Outcome::Won ? 0 : 1;
   }
