@@ -10,6 +10,8 @@
 #include "bench/AllocationCounter.h"
 #include "character/CharacterMovement.h"
 #include "core/BusSystem.h"
+#include "core/GameManager.h"
+#include "core/LevelManager.h"
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/input/InputSystem.h"
@@ -21,7 +23,9 @@ constexpr float kFrame = 1.0f / 60;
 // The whole game in a throwaway data folder, with the first level running.
 class RunningGame {
  public:
-  RunningGame() {
+  // With `repeat` above 1 the level templates are stretched: their content
+  // laid out that many times along the track before the first is played.
+  explicit RunningGame(int repeat = 1) {
     std::random_device device;
     dataDir = std::filesystem::temp_directory_path() / ("glamdash-bench-" + std::to_string(device()));
     Platform::Log::SetEchoToStderr(false);
@@ -32,7 +36,8 @@ class RunningGame {
     engine = GlamDash::StartGame(options);
     for (int i = 0; i < 30 && engine->LoadedSceneNames() != std::vector<std::string>{"Game"}; ++i) engine->Step(kFrame);
     engine->Step(kFrame);
-    StartRun();
+    if (repeat > 1) Stretch(repeat);
+    PlayLevel(0);
   }
   ~RunningGame() {
     engine.reset();
@@ -61,7 +66,13 @@ class RunningGame {
     Input().QueueTouch({0, Platform::TouchPhase::Moved, {x, 400}});
     engine->Step(kFrame);
   }
-  void NextLevel() {
+  // The steering loses as often as it wins: each level in turn, not the
+  // one a lost run would replay.
+  void NextLevel() { PlayLevel(level + 1); }
+  void PlayLevel(int index) {
+    int count = LevelCount();
+    level = count > 0 ? index % count : 0;
+    if (auto* game = GlamDash::GameManager::Instance()) game->levelToLoad = level;
     GlamDash::BusSystem::CallNewLevelLoad();
     engine->Step(kFrame);
     StartRun();
@@ -73,15 +84,57 @@ class RunningGame {
   static constexpr float kScreenMiddle = 320;
 
   Platform::InputSystem& Input() { return Platform::InputSystem::Of(*engine); }
+  int LevelCount() const {
+    auto* levels = engine->FindFirst<GlamDash::LevelManager>();
+    return levels != nullptr ? levels->GetLevelLenght() : 0;
+  }
+
+  // Every level template's content repeated along the track, its end moved
+  // past the last copy.
+  void Stretch(int repeat) {
+    auto* levels = engine->FindFirst<GlamDash::LevelManager>();
+    if (levels == nullptr) return;
+    for (int i = 0; i < levels->GetLevelLenght(); ++i) {
+      if (Platform::SceneObject* level = levels->levelList[static_cast<std::size_t>(i)].Get()) Stretch(*level, repeat);
+    }
+  }
+  void Stretch(Platform::SceneObject& level, int repeat) {
+    Platform::SceneObject* end = nullptr;
+    for (Platform::Node* child : level.GetNode().Children()) {
+      if (child->Object().Name() == "EndLine") end = &child->Object();
+    }
+    if (end == nullptr) return;
+    float span = end->GetNode().localPosition.z;
+    std::vector<Platform::Node*> parts(level.GetNode().Children().begin(), level.GetNode().Children().end());
+    for (Platform::Node* part : parts) {
+      const std::string& name = part->Object().Name();
+      bool content = name == "Pickups" || name == "Guys" || name == "Hazards" || name == "Currencies" || name == "Props";
+      if (name == "Track") {
+        part->localScale.z += span * static_cast<float>(repeat - 1);
+        part->localPosition.z += span * static_cast<float>(repeat - 1) / 2;
+      } else if (!content) {
+        part->localPosition.z += span * static_cast<float>(repeat - 1);
+        continue;
+      }
+      if (!content) continue;
+      std::vector<Platform::Node*> items(part->Children().begin(), part->Children().end());
+      for (int copy = 1; copy < repeat; ++copy) {
+        for (Platform::Node* item : items) {
+          Platform::SceneObject* made = engine->Clone(item->Object(), part, false);
+          made->GetNode().localPosition.z += span * static_cast<float>(copy);
+        }
+      }
+    }
+  }
 
   std::filesystem::path dataDir;
   std::int64_t steps = 0;
+  int level = 0;
 };
 
 // One frame of a running level, steered: every component, physics and
 // tweens. Pickups, followers and rivals met on the way are part of it.
-void RunningLevelFrame(benchmark::State& state) {
-  RunningGame game;
+void SteeredFrames(benchmark::State& state, RunningGame& game) {
   std::size_t allocations = 0;
   std::int64_t frames = 0;
   std::int64_t framesThatAllocated = 0;
@@ -102,7 +155,19 @@ void RunningLevelFrame(benchmark::State& state) {
   state.counters["frames_that_allocated"] =
       static_cast<double>(framesThatAllocated) / static_cast<double>(frames);
 }
+void RunningLevelFrame(benchmark::State& state) {
+  RunningGame game;
+  SteeredFrames(state, game);
+}
 BENCHMARK(RunningLevelFrame);
+
+// The same on levels ten times as long: what a frame costs must not grow
+// with what lies elsewhere on the track.
+void LongLevelFrame(benchmark::State& state) {
+  RunningGame game(10);
+  SteeredFrames(state, game);
+}
+BENCHMARK(LongLevelFrame);
 
 // A whole level from the start tap to the end line, against its real length.
 void WholeLevel(benchmark::State& state) {

@@ -17,9 +17,16 @@ struct Track {
   Engine engine{EngineOptions{{}, 3, true, RegisterPhysicsTypes}};
   SceneObject* heroine = nullptr;
 
-  explicit Track(int pickups) {
+  // depth: parents above every pickup (a level, its group, a row...).
+  explicit Track(int pickups, int depth = 0) {
+    Node* under = nullptr;
+    for (int level = 0; level < depth; ++level) {
+      SceneObject* parent = engine.CreateObject("Parent" + std::to_string(level), under);
+      parent->GetNode().localPosition = {0, 0, 1};
+      under = &parent->GetNode();
+    }
     for (int i = 0; i < pickups; ++i) {
-      SceneObject* pickup = engine.CreateObject("Pickup" + std::to_string(i));
+      SceneObject* pickup = engine.CreateObject("Pickup" + std::to_string(i), under);
       pickup->GetNode().localPosition = {engine.GetRandom().Range(-4.0f, 4.0f), 0.5f,
                                          engine.GetRandom().Range(0.0f, 200.0f)};
       pickup->AddComponent<Collider>()->size = {0.8f, 0.8f, 0.2f};
@@ -49,6 +56,27 @@ void BM_PhysicsFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PhysicsFrame)->Arg(100)->Arg(1000);
+
+// The same with every pickup three parents deep, as a level's are.
+void BM_PhysicsFrameNested(benchmark::State& state) {
+  Track track(static_cast<int>(state.range(0)), 3);
+  float z = 0;
+  for (auto _ : state) {
+    z = z > 200 ? 0 : z + 0.2f;
+    track.heroine->GetNode().localPosition = {0, 0.5f, z};
+    track.engine.Step(1.0f / 60);
+  }
+}
+BENCHMARK(BM_PhysicsFrameNested)->Arg(100)->Arg(1000);
+
+// Building a level's volumes: each joins the physics as it is enabled.
+void BM_AddVolumes(benchmark::State& state) {
+  for (auto _ : state) {
+    Track track(static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(track.heroine);
+  }
+}
+BENCHMARK(BM_AddVolumes)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The steering probes: two masked rays each moved sample.
 void BM_SideProbes(benchmark::State& state) {

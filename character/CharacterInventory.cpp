@@ -31,15 +31,9 @@ void CharacterInventory::Reflect(Platform::ClassBuilder<CharacterInventory>& c) 
 void CharacterInventory::OnCreate() { character = Object().GetComponent<CharacterMovement>(); }
 
 void CharacterInventory::OnEnable() {
-  BusSystem::OnNewLevelLoad.Subscribe(this, &CharacterInventory::ResetInventory);
-  BusSystem::OnItemCollect.Subscribe(this, &CharacterInventory::HandleNewItem);
-  BusSystem::OnShopClose.Subscribe(this, &CharacterInventory::ResetInventory);
-}
-
-void CharacterInventory::OnDisable() {
-  BusSystem::OnNewLevelLoad.Unsubscribe(this, &CharacterInventory::ResetInventory);
-  BusSystem::OnItemCollect.Unsubscribe(this, &CharacterInventory::HandleNewItem);
-  BusSystem::OnShopClose.Unsubscribe(this, &CharacterInventory::ResetInventory);
+  subscriptions.Add(BusSystem::OnNewLevelLoad, this, &CharacterInventory::ResetInventory);
+  subscriptions.Add(BusSystem::OnItemCollect, this, &CharacterInventory::HandleNewItem);
+  subscriptions.Add(BusSystem::OnShopClose, this, &CharacterInventory::ResetInventory);
 }
 
 int CharacterInventory::CorrectCollected() const {

@@ -42,7 +42,6 @@ class CharacterInventory : public Platform::Component {
  protected:
   void OnCreate() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void HandleNewItem(const CollectibleData& newItem);

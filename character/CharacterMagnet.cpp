@@ -14,15 +14,9 @@ void CharacterMagnet::Reflect(Platform::ClassBuilder<CharacterMagnet>& c) {
 }
 
 void CharacterMagnet::OnEnable() {
-  GlamDash::BusSystem::OnMagnetActivate.Subscribe(this, &CharacterMagnet::HandleMagnetActivate);
-  GlamDash::BusSystem::OnMagnetDeactivate.Subscribe(this, &CharacterMagnet::HandleMagnetDeactivate);
-  GlamDash::BusSystem::OnNewLevelLoad.Subscribe(this, &CharacterMagnet::HandleMagnetDeactivate);
-}
-
-void CharacterMagnet::OnDisable() {
-  GlamDash::BusSystem::OnMagnetActivate.Unsubscribe(this, &CharacterMagnet::HandleMagnetActivate);
-  GlamDash::BusSystem::OnMagnetDeactivate.Unsubscribe(this, &CharacterMagnet::HandleMagnetDeactivate);
-  GlamDash::BusSystem::OnNewLevelLoad.Unsubscribe(this, &CharacterMagnet::HandleMagnetDeactivate);
+  subscriptions.Add(GlamDash::BusSystem::OnMagnetActivate, this, &CharacterMagnet::HandleMagnetActivate);
+  subscriptions.Add(GlamDash::BusSystem::OnMagnetDeactivate, this, &CharacterMagnet::HandleMagnetDeactivate);
+  subscriptions.Add(GlamDash::BusSystem::OnNewLevelLoad, this, &CharacterMagnet::HandleMagnetDeactivate);
 }
 
 bool CharacterMagnet::IsPulling() const { return !magnetCor.IsNull() && GetEngine().IsSequenceRunning(magnetCor); }

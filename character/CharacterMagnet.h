@@ -19,7 +19,6 @@ class CharacterMagnet : public Platform::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void HandleMagnetActivate();

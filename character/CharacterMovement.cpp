@@ -101,19 +101,11 @@ void CharacterMovement::OnCreate() {
 }
 
 void CharacterMovement::OnEnable() {
-  BusSystem::OnNewLevelStart.Subscribe(this, &CharacterMovement::Init);
-  BusSystem::OnNewLevelLoad.Subscribe(this, &CharacterMovement::HandleNewLevelLoad);
-  BusSystem::OnLevelDone.Subscribe(this, &CharacterMovement::HandleLevelDone);
-  BusSystem::OnGuySpawn.Subscribe(this, &CharacterMovement::HandleNewGuy);
-  BusSystem::OnShopEquip.Subscribe(this, &CharacterMovement::HandleUpdateCharacter);
-}
-
-void CharacterMovement::OnDisable() {
-  BusSystem::OnNewLevelStart.Unsubscribe(this, &CharacterMovement::Init);
-  BusSystem::OnNewLevelLoad.Unsubscribe(this, &CharacterMovement::HandleNewLevelLoad);
-  BusSystem::OnLevelDone.Unsubscribe(this, &CharacterMovement::HandleLevelDone);
-  BusSystem::OnGuySpawn.Unsubscribe(this, &CharacterMovement::HandleNewGuy);
-  BusSystem::OnShopEquip.Unsubscribe(this, &CharacterMovement::HandleUpdateCharacter);
+  subscriptions.Add(BusSystem::OnNewLevelStart, this, &CharacterMovement::Init);
+  subscriptions.Add(BusSystem::OnNewLevelLoad, this, &CharacterMovement::HandleNewLevelLoad);
+  subscriptions.Add(BusSystem::OnLevelDone, this, &CharacterMovement::HandleLevelDone);
+  subscriptions.Add(BusSystem::OnGuySpawn, this, &CharacterMovement::HandleNewGuy);
+  subscriptions.Add(BusSystem::OnShopEquip, this, &CharacterMovement::HandleUpdateCharacter);
 }
 
 void CharacterMovement::OnFirstFrame() {

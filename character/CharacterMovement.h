@@ -71,7 +71,6 @@ class CharacterMovement : public Platform::Component {
  protected:
   void OnCreate() override;
   void OnEnable() override;
-  void OnDisable() override;
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnTriggerEnter(Platform::Collider& other) override;

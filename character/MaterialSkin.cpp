@@ -12,7 +12,7 @@ void MaterialSkin::Reflect(Platform::ClassBuilder<MaterialSkin>& c) {
 }
 
 void MaterialSkin::OnEnable() {
-  GlamDash::BusSystem::OnShopEquip.Subscribe(this, &MaterialSkin::HandleSkinUpdate);
+  subscriptions.Add(GlamDash::BusSystem::OnShopEquip, this, &MaterialSkin::HandleSkinUpdate);
   GlamDash::ShopManager* shop = GlamDash::ShopManager::Instance();
   if (shop == nullptr || shop->currentEquipedItems.empty()) return;
   auto index = static_cast<std::size_t>(itemType);
@@ -23,8 +23,6 @@ void MaterialSkin::OnEnable() {
   }
   HandleSkinUpdate(itemType, shop->currentEquipedItems[index]);
 }
-
-void MaterialSkin::OnDisable() { GlamDash::BusSystem::OnShopEquip.Unsubscribe(this, &MaterialSkin::HandleSkinUpdate); }
 
 void MaterialSkin::HandleSkinUpdate(GlamDash::CollectibleType type, int ID) {
   if (type != itemType) return;

@@ -20,7 +20,6 @@ class MaterialSkin : public Platform::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void HandleSkinUpdate(GlamDash::CollectibleType type, int ID);

@@ -28,7 +28,7 @@ void Skin::Reflect(Platform::ClassBuilder<Skin>& c) {
 }
 
 void Skin::OnEnable() {
-  GlamDash::BusSystem::OnShopEquip.Subscribe(this, &Skin::HandleSkinUpdate);
+  subscriptions.Add(GlamDash::BusSystem::OnShopEquip, this, &Skin::HandleSkinUpdate);
   int skinId = 0;
   if (!EquippedId(GlamDash::CollectibleType::Skin, skinId, "Skin")) return;
   if (skinId != 0) {
@@ -38,8 +38,6 @@ void Skin::OnEnable() {
   int ownId = 0;
   if (EquippedId(itemType, ownId, "Skin")) HandleSkinUpdate(itemType, ownId);
 }
-
-void Skin::OnDisable() { GlamDash::BusSystem::OnShopEquip.Unsubscribe(this, &Skin::HandleSkinUpdate); }
 
 void Skin::HandleSkinUpdate(GlamDash::CollectibleType type, int ID) {
   if (type == itemType) GlamDash::ExtensionMethods::ActivateAtIndex(skinList, ID);

@@ -24,7 +24,6 @@ class Skin : public Platform::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void HandleSkinUpdate(GlamDash::CollectibleType type, int ID);

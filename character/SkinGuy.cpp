@@ -11,10 +11,8 @@ void SkinGuy::OnEnable() {
   if (Skin::EquippedId(GlamDash::CollectibleType::Guy, guyId, "SkinGuy")) {
     GlamDash::ExtensionMethods::ActivateAtIndex(skinList, guyId);
   }
-  GlamDash::BusSystem::OnShopEquip.Subscribe(this, &SkinGuy::HandleSkinUpdate);
+  subscriptions.Add(GlamDash::BusSystem::OnShopEquip, this, &SkinGuy::HandleSkinUpdate);
 }
-
-void SkinGuy::OnDisable() { GlamDash::BusSystem::OnShopEquip.Unsubscribe(this, &SkinGuy::HandleSkinUpdate); }
 
 void SkinGuy::HandleSkinUpdate(GlamDash::CollectibleType type, int ID) {
   if (type != GlamDash::CollectibleType::Guy) return;

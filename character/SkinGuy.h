@@ -16,7 +16,6 @@ class SkinGuy : public Platform::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void HandleSkinUpdate(GlamDash::CollectibleType type, int ID);

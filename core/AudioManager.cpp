@@ -43,13 +43,8 @@ void AudioManager::OnCreate() {
 }
 
 void AudioManager::OnEnable() {
-  BusSystem::OnSoundPlay.Subscribe(this, &AudioManager::PlaySound);
-  BusSystem::OnSoundStop.Subscribe(this, &AudioManager::StopLoop);
-}
-
-void AudioManager::OnDisable() {
-  BusSystem::OnSoundPlay.Unsubscribe(this, &AudioManager::PlaySound);
-  BusSystem::OnSoundStop.Unsubscribe(this, &AudioManager::StopLoop);
+  subscriptions.Add(BusSystem::OnSoundPlay, this, &AudioManager::PlaySound);
+  subscriptions.Add(BusSystem::OnSoundStop, this, &AudioManager::StopLoop);
 }
 
 int AudioManager::PositionFor(SoundEffects effect) {

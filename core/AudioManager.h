@@ -38,7 +38,6 @@ class AudioManager : public Platform::Component {
  protected:
   void OnCreate() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   int PositionFor(SoundEffects effect);

@@ -21,10 +21,10 @@ struct RaiseObserver {
   virtual void OnRaise(std::string_view eventName, std::span<const RaiseArg> args) = 0;
 };
 
-// The game's event hub. Components subscribe in OnEnable and unsubscribe in
-// OnDisable:
-//   BusSystem::OnLevelDone.Subscribe(this, &GameManager::HandleLevelDone);
-//   BusSystem::OnLevelDone.Unsubscribe(this, &GameManager::HandleLevelDone);
+// The game's event hub. Components subscribe in OnEnable through their
+// subscriptions, which end by themselves when the component is disabled:
+//   subscriptions.Add(BusSystem::OnLevelDone, this, &GameManager::HandleLevelDone);
+// Subscribe and Unsubscribe on a list stay for code that pairs them itself.
 // Raise through the Call methods, not the lists, so the observer sees it.
 class BusSystem {
  public:

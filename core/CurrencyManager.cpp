@@ -64,9 +64,9 @@ void CurrencyManager::OnCreate() {
   BusSystem::CallUpdateCoins();
 }
 
-void CurrencyManager::OnEnable() { BusSystem::OnUpdateCurrency.Subscribe(this, &CurrencyManager::UpdateCurrency); }
-
-void CurrencyManager::OnDisable() { BusSystem::OnUpdateCurrency.Unsubscribe(this, &CurrencyManager::UpdateCurrency); }
+void CurrencyManager::OnEnable() {
+  subscriptions.Add(BusSystem::OnUpdateCurrency, this, &CurrencyManager::UpdateCurrency);
+}
 
 void CurrencyManager::LoadCash() {
   Platform::PreferenceStore& prefs = GetEngine().Prefs();

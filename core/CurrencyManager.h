@@ -29,7 +29,6 @@ class CurrencyManager : public Platform::Component {
  protected:
   void OnCreate() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void LoadCash();

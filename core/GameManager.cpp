@@ -45,13 +45,8 @@ void GameManager::OnEnable() {
   }
   if (prefs.HasKey(Const::SHOWADS_PREF)) showAds = prefs.GetInt(Const::SHOWADS_PREF) != 0;
   if (prefs.HasKey(Const::HASPURCHASEDANY_PREF)) hasPurchasedAny = prefs.GetInt(Const::HASPURCHASEDANY_PREF) != 0;
-  BusSystem::OnLevelDone.Subscribe(this, &GameManager::HandleLevelDone);
-  BusSystem::OnTutorialDone.Subscribe(this, &GameManager::FinishTutorial);
-}
-
-void GameManager::OnDisable() {
-  BusSystem::OnLevelDone.Unsubscribe(this, &GameManager::HandleLevelDone);
-  BusSystem::OnTutorialDone.Unsubscribe(this, &GameManager::FinishTutorial);
+  subscriptions.Add(BusSystem::OnLevelDone, this, &GameManager::HandleLevelDone);
+  subscriptions.Add(BusSystem::OnTutorialDone, this, &GameManager::FinishTutorial);
 }
 
 void GameManager::OnFirstFrame() {

@@ -31,7 +31,6 @@ class GameManager : public Platform::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
   void OnFirstFrame() override;
 
  private:

@@ -5,13 +5,8 @@
 namespace GlamDash {
 
 void NoAnalytics::OnEnable() {
-  BusSystem::OnNewLevelStart.Subscribe(this, &NoAnalytics::HandleLevelStart);
-  BusSystem::OnLevelDone.Subscribe(this, &NoAnalytics::HandleLevelDone);
-}
-
-void NoAnalytics::OnDisable() {
-  BusSystem::OnNewLevelStart.Unsubscribe(this, &NoAnalytics::HandleLevelStart);
-  BusSystem::OnLevelDone.Unsubscribe(this, &NoAnalytics::HandleLevelDone);
+  subscriptions.Add(BusSystem::OnNewLevelStart, this, &NoAnalytics::HandleLevelStart);
+  subscriptions.Add(BusSystem::OnLevelDone, this, &NoAnalytics::HandleLevelDone);
 }
 
 }  // namespace GlamDash

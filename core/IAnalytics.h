@@ -25,7 +25,6 @@ class NoAnalytics : public Platform::Component, public IAnalytics {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace GlamDash

@@ -35,15 +35,9 @@ void LevelManager::Reflect(Platform::ClassBuilder<LevelManager>& c) {
 }
 
 void LevelManager::OnEnable() {
-  BusSystem::OnNewLevelStart.Subscribe(this, &LevelManager::HandleNewLevel);
-  BusSystem::OnNewLevelLoad.Subscribe(this, &LevelManager::HandleNewLevelLoad);
-  BusSystem::OnLevelDone.Subscribe(this, &LevelManager::HandleLevelDone);
-}
-
-void LevelManager::OnDisable() {
-  BusSystem::OnNewLevelStart.Unsubscribe(this, &LevelManager::HandleNewLevel);
-  BusSystem::OnNewLevelLoad.Unsubscribe(this, &LevelManager::HandleNewLevelLoad);
-  BusSystem::OnLevelDone.Unsubscribe(this, &LevelManager::HandleLevelDone);
+  subscriptions.Add(BusSystem::OnNewLevelStart, this, &LevelManager::HandleNewLevel);
+  subscriptions.Add(BusSystem::OnNewLevelLoad, this, &LevelManager::HandleNewLevelLoad);
+  subscriptions.Add(BusSystem::OnLevelDone, this, &LevelManager::HandleLevelDone);
 }
 
 void LevelManager::HandleNewLevelLoad() {

@@ -43,7 +43,6 @@ class LevelManager : public Platform::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void TakeEndCamera(Platform::SceneObject& level);

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/BusSystem.h"
+#include "core/Coin.h"
 #include "core/CurrencyManager.h"
 #include "core/ExtensionMethods.h"
 #include "core/GameManager.h"
 #include "core/GameTypeNames.h"
 #include "core/RemoteConfig.h"
 #include "core/TJ.h"
-#include "core/Coin.h"
 #include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
 #include "platform/diagnostics/Log.h"
@@ -225,7 +225,7 @@ void UIManager::HandleNewLevelStart() {
   SetShown(shieldBuyPanel, false);
   SetShown(keysHolder, true);
   CurrencyManager* wallet = CurrencyManager::Instance();
-  int keys = wallet != nullptr ? std::stoi("0" + wallet->GetCurrencyAmount(CurrencyType::Key)) : 0;
+  int keys = wallet != nullptr ? wallet->keys : 0;
   int icons = std::min(kShownKeyIcons, static_cast<int>(activeKeys.size()));
   if (icons < kShownKeyIcons) Platform::Log::Error("UIManager: activeKeys holds fewer than three key icons");
   for (int i = 0; i < icons; ++i) SetShown(activeKeys[i], i < keys);
@@ -417,6 +417,11 @@ void UIManager::LevelEndContinueAds() {
         if (!success) {
           // The gateway has told the player; the claim and X3 stay as they were.
           Platform::Log::Info("UIManager: the double_tavo video failed; nothing credited, the win screen stays");
+          return;
+        }
+        if (!IsShown(screens->endScreenWin)) {
+          // A second video asked for while the first played: one claim only.
+          Platform::Log::Info("UIManager: a double_tavo video ended after the win screen was left; nothing more credited");
           return;
         }
         screens->ClaimAndLeave(kRewardMultiplier * CashReward(), kRewardMultiplier * kClaimCoins);

@@ -19,13 +19,8 @@ void IAPManager::Reflect(Platform::ClassBuilder<IAPManager>& c) {
 }
 
 void IAPManager::OnEnable() {
-  BusSystem::OnShopIAPRequest.Subscribe(this, &IAPManager::BuyProductID);
-  BusSystem::OnShopBuyNoAds.Subscribe(this, &IAPManager::CompleteBuyNoAds);
-}
-
-void IAPManager::OnDisable() {
-  BusSystem::OnShopIAPRequest.Unsubscribe(this, &IAPManager::BuyProductID);
-  BusSystem::OnShopBuyNoAds.Unsubscribe(this, &IAPManager::CompleteBuyNoAds);
+  subscriptions.Add(BusSystem::OnShopIAPRequest, this, &IAPManager::BuyProductID);
+  subscriptions.Add(BusSystem::OnShopBuyNoAds, this, &IAPManager::CompleteBuyNoAds);
 }
 
 void IAPManager::OnFirstFrame() {

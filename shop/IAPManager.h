@@ -26,7 +26,6 @@ class IAPManager : public Platform::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
   void OnFirstFrame() override;
 
  private:

@@ -178,11 +178,9 @@ void ShopItem::HandleOwnedTap() {
 // --- life --------------------------------------------------------------
 
 void ShopItem::OnEnable() {
-  BusSystem::OnUpdateCoins.Subscribe(this, &ShopItem::UpdateAvailability);
+  subscriptions.Add(BusSystem::OnUpdateCoins, this, &ShopItem::UpdateAvailability);
   UpdateAvailability();
 }
-
-void ShopItem::OnDisable() { BusSystem::OnUpdateCoins.Unsubscribe(this, &ShopItem::UpdateAvailability); }
 
 // A video reward may still be on its way: never leave a dangling handler.
 void ShopItem::OnDestroy() { BusSystem::OnRewardedShopItem.Unsubscribe(this, &ShopItem::SuccessWatchRV); }

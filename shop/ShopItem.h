@@ -65,7 +65,6 @@ class ShopItem : public Platform::Component {
  protected:
   void OnCreate() override;
   void OnEnable() override;
-  void OnDisable() override;
   void OnDestroy() override;
 
  private:

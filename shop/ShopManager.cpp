@@ -129,17 +129,10 @@ void ShopManager::OnCreate() {
 }
 
 void ShopManager::OnEnable() {
-  BusSystem::OnUpdateCoins.Subscribe(this, &ShopManager::HandleNotificationUpdate);
-  BusSystem::OnRewardedShop.Subscribe(this, &ShopManager::HandleRewardedShop);
-  BusSystem::OnShopEquip.Subscribe(this, &ShopManager::HandleShopEquip);
-  BusSystem::OnTutorialDone.Subscribe(this, &ShopManager::FinishTutorial);
-}
-
-void ShopManager::OnDisable() {
-  BusSystem::OnUpdateCoins.Unsubscribe(this, &ShopManager::HandleNotificationUpdate);
-  BusSystem::OnRewardedShop.Unsubscribe(this, &ShopManager::HandleRewardedShop);
-  BusSystem::OnShopEquip.Unsubscribe(this, &ShopManager::HandleShopEquip);
-  BusSystem::OnTutorialDone.Unsubscribe(this, &ShopManager::FinishTutorial);
+  subscriptions.Add(BusSystem::OnUpdateCoins, this, &ShopManager::HandleNotificationUpdate);
+  subscriptions.Add(BusSystem::OnRewardedShop, this, &ShopManager::HandleRewardedShop);
+  subscriptions.Add(BusSystem::OnShopEquip, this, &ShopManager::HandleShopEquip);
+  subscriptions.Add(BusSystem::OnTutorialDone, this, &ShopManager::FinishTutorial);
 }
 
 void ShopManager::OnFirstFrame() {

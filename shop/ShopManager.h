@@ -98,7 +98,6 @@ class ShopManager : public Platform::Component {
  protected:
   void OnCreate() override;
   void OnEnable() override;
-  void OnDisable() override;
   void OnFirstFrame() override;
 
  private:

@@ -74,19 +74,19 @@ bool PhysicsSystem::LayersCollide(int layerA, int layerB) const {
 // ---------------------------------------------------------------- members
 
 void PhysicsSystem::Add(Collider& collider) {
-  Ref<Collider> ref(&collider);
-  for (const Tracked& each : tracked) {
-    if (each.collider == ref) return;
-  }
+  // One that left and comes back joins again at the end.
+  if (trackedStale) CompactTracked();
+  if (!trackedKeys.insert(collider.Id().Key()).second) return;
   Tracked joined;
-  joined.collider = ref;
+  joined.collider = Ref<Collider>(&collider);
   tracked.push_back(joined);
 }
 
 void PhysicsSystem::Remove(Collider& collider) {
-  Ref<Collider> ref(&collider);
-  std::erase_if(tracked, [&](const Tracked& each) { return each.collider == ref; });
   std::uint64_t key = collider.Id().Key();
+  if (trackedKeys.erase(key) == 0) return;
+  // Its record goes at the next step; until then it is not live, so nothing sees it.
+  trackedStale = true;
   std::erase_if(touching, [key](const PairKey& pair) { return pair.first == key || pair.second == key; });
 }
 
@@ -168,8 +168,21 @@ void PhysicsSystem::RunStep(float dt, double now) {
   Tell(enters);
 }
 
+void PhysicsSystem::CompactTracked() {
+  // Drops the records of volumes that left or were destroyed, keeping the joining order.
+  std::erase_if(tracked, [this](const Tracked& each) {
+    std::uint64_t key = each.collider.Id().Key();
+    if (Resolve(each.collider) == nullptr) {
+      trackedKeys.erase(key);
+      return true;
+    }
+    return trackedStale && trackedKeys.count(key) == 0;
+  });
+  trackedStale = false;
+}
+
 void PhysicsSystem::Gather(double now, std::vector<Entry>& entries) {
-  std::erase_if(tracked, [this](const Tracked& each) { return Resolve(each.collider) == nullptr; });
+  CompactTracked();
   entries.clear();
   for (std::size_t i = 0; i < tracked.size(); ++i) {
     Collider* collider = Resolve(tracked[i].collider);
@@ -200,11 +213,33 @@ void PhysicsSystem::FindContacts(const std::vector<Entry>& entries, std::vector<
   std::vector<PairKey>& nowTouching = touchingScratch;
   nowTouching.clear();
   Vec3 margin{ShapeQueries::kContactTolerance, ShapeQueries::kContactTolerance, ShapeQueries::kContactTolerance};
+  // Broad phase: a sweep along the track. Only volumes whose swept reach
+  // along z meets a body's can touch it or cross it.
+  sweepOrder.resize(entries.size());
+  float longest = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    sweepOrder[i] = i;
+    longest = std::max(longest, entries[i].swept.max.z - entries[i].swept.min.z);
+  }
+  std::sort(sweepOrder.begin(), sweepOrder.end(),
+            [&](std::size_t x, std::size_t y) { return entries[x].swept.min.z < entries[y].swept.min.z; });
+  auto nearStart = [&](std::size_t index, float z) { return entries[index].swept.min.z < z; };
+  auto beyondEnd = [&](float z, std::size_t index) { return z < entries[index].swept.min.z; };
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& a = entries[i];
     if (a.body == nullptr) continue;
     Bounds nearA{a.bounds.min - margin, a.bounds.max + margin};
-    for (std::size_t j = 0; j < entries.size(); ++j) {
+    float from = a.swept.min.z - margin.z;
+    float to = a.swept.max.z + margin.z;
+    auto first = std::lower_bound(sweepOrder.begin(), sweepOrder.end(), from - longest, nearStart);
+    auto last = std::upper_bound(first, sweepOrder.end(), to, beyondEnd);
+    candidates.clear();
+    for (auto it = first; it != last; ++it) {
+      if (entries[*it].swept.max.z >= from) candidates.push_back(*it);
+    }
+    // In joining order, as every pair was always met.
+    std::sort(candidates.begin(), candidates.end());
+    for (std::size_t j : candidates) {
       const Entry& b = entries[j];
       if (i == j || b.body == a.body) continue;
       if (b.body != nullptr && j < i) continue;  // met from b's side already

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <unordered_set>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -111,6 +112,7 @@ class PhysicsSystem : public FrameSystem {
   void Add(Body& body);
   void Remove(Body& body);
 
+  void CompactTracked();
   void RunStep(float dt, double now);
   void MoveBody(Body& body, float dt);
   float Block(const Body& body, const Vec3& motion, Vec3& normal) const;
@@ -130,6 +132,9 @@ class PhysicsSystem : public FrameSystem {
 
   Engine& engine;
   std::vector<Tracked> tracked;
+  // Keys of the tracked volumes, so joining and leaving need not walk them.
+  std::unordered_set<std::uint64_t> trackedKeys;
+  bool trackedStale = false;  // a volume left: drop its record at the next step
   std::vector<Ref<Body>> bodies;
   std::vector<PairKey> touching;  // sorted
   // Reused every step, so a running level allocates nothing here.
@@ -137,6 +142,9 @@ class PhysicsSystem : public FrameSystem {
   std::vector<Entry> entryScratch;
   std::vector<Enter> enterScratch;
   std::vector<PairKey> touchingScratch;
+  // Entries by the near end of their swept bounds along the track (z).
+  std::vector<std::size_t> sweepOrder;
+  std::vector<std::size_t> candidates;
   mutable ScratchPool<HandleId> receiverScratch;
   std::array<std::uint32_t, 32> collisionMask{};
   float fixedDeltaTime = 1.0f / 60;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/events/Subscriptions.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Sequence.h"
@@ -62,6 +63,8 @@ class Component {
   virtual void OnDestroy() {}
   // Called when this object's trigger volume starts touching another volume.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+  Subscriptions subscriptions;
 
  private:
   friend class Engine;

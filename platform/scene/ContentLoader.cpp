@@ -171,7 +171,9 @@ SceneObject* ContentLoader::BuildInstance(const Json& description, SceneObject* 
   for (const char* key : kPlacementKeys) {
     if (description.contains(key)) root[key] = description[key];
   }
-  root.erase("active");  // hidden last, after what the instance adds
+  // Hidden last, after what the instance adds; the placement's flag wins.
+  Json active = description.contains("active") ? description["active"] : root.value("active", Json());
+  root.erase("active");
 
   instancesBeingBuilt.push_back(file);
   SceneObject* object = BuildObject(root, parent, asTemplate, file.string(), Scope{{}, rootName});
@@ -184,7 +186,7 @@ SceneObject* ContentLoader::BuildInstance(const Json& description, SceneObject* 
   if (description.contains("children")) {
     for (const Json& child : description["children"]) BuildObject(child, object, false, source, scope);
   }
-  if (description.contains("active") && description["active"].is_boolean()) object->SetActive(description["active"]);
+  if (active.is_boolean()) object->SetActive(active.get<bool>());
   return object;
 }
 

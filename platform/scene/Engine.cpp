@@ -330,6 +330,7 @@ void Engine::Notify(Component& component, bool wantLive) {
     component.OnEnable();
   } else {
     component.OnDisable();
+    component.subscriptions.EndAll();
   }
 }
 

@@ -163,3 +163,42 @@ TEST_F(ChestRoomTest, LeavingEarlyTeasesTheUnopenedChestsThenCloses) {
   EXPECT_FALSE(Shown(kRoom)) << "2 s after the last reveal";
   EXPECT_EQ(bus.Count("OnSoundPlay"), 1);
 }
+
+TEST_F(ChestRoomTest, TheSkinChestGivesTheRareSkinOnOfferOrTheCashWhenNoneIsLeft) {
+  for (bool everySkinOwned : {false, true}) {
+    SCOPED_TRACE(everySkinOwned ? "every skin owned" : "skins to win");
+    StartFresh();
+    Platform::PreferenceStore& prefs = engine->Prefs();
+    prefs.SetInt(Const::CURRENTKEYS_PREF, 3);
+    if (everySkinOwned) {
+      for (int id = 1; id <= 8; ++id) prefs.SetString("Skin|" + std::to_string(id), "ok");
+    }
+    prefs.Save();
+    Restart();
+    ASSERT_TRUE(Shown(kRoom));
+    std::string best = Find("Canvas/ChestRoom/BestReward/BestRewardImage")->GetComponent<Platform::Image>()->sprite;
+    int cash = Wallet().cash;
+    BusRecorder bus;
+    ASSERT_TRUE(Tap(Chest(4)));  // the skin chest
+    std::string prize = Find(Chest(4) + "/Reward")->GetComponent<Platform::Image>()->sprite;
+    EXPECT_EQ(prize, best) << "the chest holds the reward the room announced";
+    if (everySkinOwned) {
+      EXPECT_EQ(best, "icon_cash");
+      EXPECT_EQ(TextOf(Chest(4) + "/Amount"), "1000");
+      EXPECT_TRUE(Shown(Chest(4) + "/Amount"));
+      EXPECT_EQ(Wallet().cash, cash + 1000);
+      EXPECT_EQ(bus.Count("OnChestSkinWin"), 0);
+      EXPECT_FALSE(Shown("Canvas/ChestRoom/ChestBestPanel"));
+    } else {
+      ASSERT_EQ(best.rfind("RareSkin_", 0), 0u) << best;
+      std::string id = best.substr(std::string("RareSkin_").size());
+      EXPECT_EQ(bus.Count("OnChestSkinWin"), 1);
+      EXPECT_TRUE(Shown("Canvas/ChestRoom/ChestBestPanel"));
+      EXPECT_EQ(Find("Canvas/ChestRoom/ChestBestPanel/ChestBestImage")->GetComponent<Platform::Image>()->sprite, best);
+      EXPECT_TRUE(engine->Prefs().HasKey("Skin|" + id)) << "the skin is the player's";
+      EXPECT_EQ(Wallet().cash, cash);
+      ASSERT_TRUE(Tap("Canvas/ChestRoom/ChestBestPanel/CloseButton"));
+      EXPECT_FALSE(Shown("Canvas/ChestRoom/ChestBestPanel"));
+    }
+  }
+}

@@ -98,6 +98,19 @@ TEST_F(LevelEndTest, AFailedTripleVideoCreditsNothingAndLeavesBothClaimsUsable) 
   ExpectBackOnTheStartScreen("关卡 2");
 }
 
+TEST_F(LevelEndTest, TwoTapsOnTripleWhileItsVideoPlaysClaimOnce) {
+  StartFresh();
+  PlayAndEnd(true);
+  Wait(1.6f);
+  BusRecorder bus;
+  ASSERT_TRUE(Tap(kX3));
+  ASSERT_TRUE(Tap(kX3));
+  Wait(0.6f);
+  EXPECT_EQ(ClaimedCash(bus), 300);
+  EXPECT_EQ(bus.Count("OnNewLevelLoad"), 1);
+  ExpectBackOnTheStartScreen("关卡 2");
+}
+
 TEST_F(LevelEndTest, AFailedTripleVideoStillLeavesThePlainClaim) {
   StartInGame();
   PlayAndEnd(true);

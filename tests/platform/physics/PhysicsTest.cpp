@@ -341,3 +341,29 @@ TEST_F(PhysicsFixture, TheSameRunGivesTheSameContactsAndPlaces) {
   EXPECT_EQ(firstFrames, secondFrames);
   EXPECT_EQ(first.second, second.second) << "bit for bit";
 }
+
+TEST_F(PhysicsFixture, FarVolumesAreSkippedButEveryMetVolumeIsToldInJoiningOrder) {
+  // Joined out of track order; one long strip begins far behind her.
+  Volume("C", {0, 0, 30}, {20, 2, 0.2f});
+  Volume("A", {0, 0, 10}, {20, 2, 0.2f});
+  Volume("Long", {0, 0, 0}, {2, 2, 100});
+  Volume("B", {0, 0, 20}, {20, 2, 0.2f});
+  Volume("Far", {0, 0, 500}, {20, 2, 0.2f});
+  SceneObject* heroine = Heroine({5, 0, 0});
+  Run(1);
+  heroine->GetNode().localPosition = {0, 0, 35};  // one swept step through A, B, C and onto Long
+  Run(1, 0.25f);
+  EXPECT_EQ(heroine->GetComponent<Toucher>()->met, (std::vector<std::string>{"C", "A", "Long", "B"}));
+}
+
+TEST_F(PhysicsFixture, AVolumeSwitchedOffAndOnWithinAFrameIsTrackedOnce) {
+  SceneObject* zone = Volume("Zone", {0, 0, 5}, {2, 2, 2});
+  SceneObject* heroine = Heroine({0, 0, 0});
+  Run(1);
+  auto* collider = zone->GetComponent<Collider>();
+  collider->SetEnabled(false);
+  collider->SetEnabled(true);
+  heroine->GetNode().localPosition = {0, 0, 5};
+  Run(1);
+  EXPECT_EQ(heroine->GetComponent<Toucher>()->met, std::vector<std::string>{"Zone"});
+}

@@ -102,12 +102,15 @@ TEST_F(InstanceFixture, BadInstancesAreReportedAndTheRestIsBuilt) {
   Write("ui/Item.json", kItem);
   Write("ui/Loop.json", R"({"name": "Loop", "children": [{"instance": "ui/Loop.json"}]})");
   Write("ui/List.json", R"([1, 2])");
+  Write("ui/Hidden.json", R"({"name": "Hidden", "active": false})");
   ContentLoader loader(engine, content.Path());
   EXPECT_FALSE(Build(loader, R"([
     {"instance": "ui/Missing.json"},
     {"instance": 3},
     {"instance": "ui/List.json"},
     {"instance": "ui/Loop.json"},
+    {"instance": "ui/Hidden.json", "name": "StaysHidden"},
+    {"instance": "ui/Hidden.json", "name": "Shown", "active": true},
     {"instance": "ui/Item.json", "name": "Kept", "fields": {"Nowhere": {"Pointer": {}}, "Price": {"Text": {}}, "": {"Pointer": {"number": 4}}}}
   ])"));
   EXPECT_TRUE(Log::Contains("cannot read"));
@@ -117,6 +120,8 @@ TEST_F(InstanceFixture, BadInstancesAreReportedAndTheRestIsBuilt) {
   EXPECT_TRUE(Log::Contains("no object \"Nowhere\" inside the instance"));
   EXPECT_TRUE(Log::Contains("no component \"Text\" to override"));
   EXPECT_NE(engine.FindByPath("Loop"), nullptr) << "the outer copy stands, only the self-placement is refused";
+  EXPECT_FALSE(engine.FindByPath("StaysHidden")->ActiveSelf()) << "a hidden root stays hidden unless the placement says";
+  EXPECT_TRUE(engine.FindByPath("Shown")->ActiveSelf());
   ASSERT_NE(PointerAt("Kept"), nullptr);
   EXPECT_EQ(PointerAt("Kept")->number, 4);
 }
