@@ -28,13 +28,14 @@ class QuietLog : public ::testing::Test {
 
 using AutoplaySoak = QuietLog;
 
-// The CI-sized soak: fifty levels in a row through the level loop with a
-// wandering finger, every one ending once at its end line. Frames of 1/10 s
-// keep it short; the loop, not the steering, is what it soaks.
+// The CI-sized soak: fifty levels in a row through the level loop and its
+// screens, every one ending once at its end line. Nobody steers, so she loses
+// and the first level comes back each time, and frames of 1/10 s keep it
+// short: the loop, not the steering, is what it soaks.
 TEST_F(AutoplaySoak, FiftyLevelsEachEndOnceAndPay) {
   AutoplayOptions options;
   options.levels = 50;
-  options.policy = AutoplayPolicy::Random;
+  options.policy = AutoplayPolicy::Idle;
   options.seed = 11;
   options.frameTime = 1.0f / 10;
   AutoplayRunner runner(options);
