@@ -10,7 +10,7 @@
 #include "platform/tween/Tween.h"
 
 void CharacterMagnet::Reflect(Platform::ClassBuilder<CharacterMagnet>& c) {
-  c.Op("IsPulling", &CharacterMagnet::IsPulling);
+  c.SequenceField("magnetCor", &CharacterMagnet::magnetCor).Op("IsPulling", &CharacterMagnet::IsPulling);
 }
 
 void CharacterMagnet::OnEnable() {

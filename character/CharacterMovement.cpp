@@ -5,6 +5,7 @@
 
 #include "character/EndFemale.h"
 #include "character/EndMale.h"
+#include "character/Skin.h"
 #include "core/BusSystem.h"
 #include "core/Collectible.h"
 #include "core/Const.h"
@@ -117,7 +118,11 @@ void CharacterMovement::OnFirstFrame() {
     HandleUpdateCharacter(CollectibleType::Hair, 0);
     return;
   }
-  HandleUpdateCharacter(CollectibleType::Skin, shop->currentEquipedItems[skinIndex]);
+  int& skin = shop->currentEquipedItems[skinIndex];
+  int worn = ::Skin::WearableId(characterList, CollectibleType::Skin, skin, "CharacterMovement " + Object().Path());
+  // Her models say which skins exist: the shop and the skins then agree.
+  skin = worn;
+  HandleUpdateCharacter(CollectibleType::Skin, worn);
 }
 
 void CharacterMovement::HandleUpdateCharacter(CollectibleType type, int id) {
@@ -151,21 +156,26 @@ void CharacterMovement::OnFrame() {
 
 void CharacterMovement::ReadTouch() {
   std::optional<Platform::Touch> touch = Platform::InputSystem::Of(GetEngine()).FirstTouch();
-  if (!touch) return;
+  if (!touch) {
+    steeringFinger = kNoFinger;
+    return;
+  }
+  if (touch->phase == Platform::TouchPhase::Ended || touch->phase == Platform::TouchPhase::Cancelled) {
+    if (touch->phase == Platform::TouchPhase::Ended) HandleTouchEnded();
+    steeringFinger = kNoFinger;
+    return;
+  }
   Platform::Vec3 point;
-  switch (touch->phase) {
-    case Platform::TouchPhase::Began:
-      if (TouchToWorld(touch->position, point)) HandleTouchBegan(point);
-      break;
-    case Platform::TouchPhase::Moved:
-      if (TouchToWorld(touch->position, point)) HandleTouchMoved(point);
-      break;
-    case Platform::TouchPhase::Ended:
-      HandleTouchEnded();
-      break;
-    case Platform::TouchPhase::Stationary:
-    case Platform::TouchPhase::Cancelled:
-      break;
+  if (!TouchToWorld(touch->position, point)) return;
+  // A drag starts at the first sample read of its finger, whatever the
+  // phase: a finger put down during the start wait, or one left when the
+  // first lifts, must not jump her by all it moved unread.
+  bool fresh = touch->fingerId != steeringFinger;
+  steeringFinger = touch->fingerId;
+  if (fresh || touch->phase == Platform::TouchPhase::Began) {
+    HandleTouchBegan(point);
+  } else if (touch->phase == Platform::TouchPhase::Moved) {
+    HandleTouchMoved(point);
   }
 }
 
@@ -238,6 +248,7 @@ Platform::Sequence CharacterMovement::DelayInit() {
     stick->SetEnabled(true);
   }
   isPlaying = true;
+  steeringFinger = kNoFinger;
   for (const auto& guy : guyCollectList) {
     if (GuyCollect* follower = guy.Get()) follower->Collect(true);
   }
@@ -257,6 +268,7 @@ void CharacterMovement::SetSimulated(bool simulated) {
 
 void CharacterMovement::HandleNewLevelLoad() {
   isPlaying = false;
+  steeringFinger = kNoFinger;
   if (Platform::Animator* a = anim.Get()) {
     a->ResetTrigger(Const::WIN_TRIG);
     a->ResetTrigger(Const::LOSE_TRIG);

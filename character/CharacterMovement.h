@@ -101,6 +101,10 @@ class CharacterMovement : public Platform::Component {
   // The earliest follower still alive, taken off the list; dead ones met on
   // the way are dropped.
   GuyCollect* TakeFirstFollower();
+
+  static constexpr int kNoFinger = -1;
+  // The finger whose samples the run has been reading, or none.
+  int steeringFinger = kNoFinger;
 };
 
 }  // namespace GlamDash

@@ -1,6 +1,7 @@
 #include "character/MaterialSkin.h"
 
 #include "core/BusSystem.h"
+#include "core/Const.h"
 #include "core/GameTypeNames.h"
 #include "platform/diagnostics/Log.h"
 #include "shop/ShopManager.h"
@@ -21,7 +22,14 @@ void MaterialSkin::OnEnable() {
                          std::to_string(index));
     return;
   }
-  HandleSkinUpdate(itemType, shop->currentEquipedItems[index]);
+  int id = shop->currentEquipedItems[index];
+  if (id != 0 && (id < 0 || id >= static_cast<int>(skinList.size()))) {
+    Platform::Log::Warning("MaterialSkin " + Object().Path() + ": \"" + GlamDash::Const::SHOPEQUIPED_PREF +
+                           "\" wears " + std::string(Platform::EnumName(itemType)) + " " + std::to_string(id) +
+                           ", which names no material here; read as 0");
+    id = 0;
+  }
+  HandleSkinUpdate(itemType, id);
 }
 
 void MaterialSkin::HandleSkinUpdate(GlamDash::CollectibleType type, int ID) {

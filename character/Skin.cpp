@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/BusSystem.h"
+#include "core/Const.h"
 #include "core/ExtensionMethods.h"
 #include "core/GameTypeNames.h"
 #include "platform/diagnostics/Log.h"
@@ -23,6 +24,15 @@ bool Skin::EquippedId(GlamDash::CollectibleType type, int& id, const char* who) 
   return true;
 }
 
+int Skin::WearableId(const std::vector<Platform::ObjectRef>& list, GlamDash::CollectibleType type, int id,
+                     const std::string& who) {
+  if (id == 0 || (id > 0 && id < static_cast<int>(list.size()) && list[static_cast<std::size_t>(id)])) return id;
+  Platform::Log::Warning(who + ": \"" + GlamDash::Const::SHOPEQUIPED_PREF + "\" wears " +
+                         std::string(Platform::EnumName(type)) + " " + std::to_string(id) +
+                         ", which names nothing here; read as 0");
+  return 0;
+}
+
 void Skin::Reflect(Platform::ClassBuilder<Skin>& c) {
   c.Field("skinList", &Skin::skinList).Field("itemType", &Skin::itemType);
 }
@@ -36,7 +46,9 @@ void Skin::OnEnable() {
     return;
   }
   int ownId = 0;
-  if (EquippedId(itemType, ownId, "Skin")) HandleSkinUpdate(itemType, ownId);
+  if (EquippedId(itemType, ownId, "Skin")) {
+    HandleSkinUpdate(itemType, WearableId(skinList, itemType, ownId, "Skin " + Object().Path()));
+  }
 }
 
 void Skin::HandleSkinUpdate(GlamDash::CollectibleType type, int ID) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/GameTypes.h"
@@ -19,6 +20,10 @@ class Skin : public Platform::Component {
   // The equipped ID of a type from the shop; false (logged) when the shop is
   // missing or its list is too short, so a bad save cannot index past it.
   static bool EquippedId(GlamDash::CollectibleType type, int& id, const char* who);
+  // A saved ID that names no entry of the list is read as the type's
+  // default, 0, with a warning.
+  static int WearableId(const std::vector<Platform::ObjectRef>& list, GlamDash::CollectibleType type, int id,
+                        const std::string& who);
 
   static void Reflect(Platform::ClassBuilder<Skin>& c);
 

@@ -9,6 +9,7 @@ void SkinGuy::Reflect(Platform::ClassBuilder<SkinGuy>& c) { c.Field("skinList", 
 void SkinGuy::OnEnable() {
   int guyId = 0;
   if (Skin::EquippedId(GlamDash::CollectibleType::Guy, guyId, "SkinGuy")) {
+    guyId = Skin::WearableId(skinList, GlamDash::CollectibleType::Guy, guyId, "SkinGuy " + Object().Path());
     GlamDash::ExtensionMethods::ActivateAtIndex(skinList, guyId);
   }
   subscriptions.Add(GlamDash::BusSystem::OnShopEquip, this, &SkinGuy::HandleSkinUpdate);

@@ -32,15 +32,34 @@ int GameManager::LevelCount() const {
 
 int GameManager::PickLevelToLoad() const {
   int count = LevelCount();
-  if (currentLevel < count) return currentLevel;
+  if (count <= 0) return 0;  // nothing to serve; the level manager reports it
+  if (currentLevel >= 0 && currentLevel < count) return currentLevel;
   // Every template has been won: any of them, repeats allowed.
   return GetEngine().GetRandom().Range(0, count);
+}
+
+int GameManager::ReadSavedLevel(Platform::PreferenceStore& prefs) {
+  int saved = prefs.GetInt(Const::CURRENTLEVEL_PREF);
+  if (saved < 0) {
+    Platform::Log::Warning("GameManager: \"" + Const::CURRENTLEVEL_PREF + "\" is " + std::to_string(saved) +
+                           ", below the first level; playing level index 0");
+    return 0;
+  }
+  if (saved > kLastLevel) {
+    Platform::Log::Warning("GameManager: \"" + Const::CURRENTLEVEL_PREF + "\" is " + std::to_string(saved) +
+                           ", past the last level that can be counted; playing level index " +
+                           std::to_string(kLastLevel));
+    return kLastLevel;
+  }
+  return saved;
 }
 
 void GameManager::OnEnable() {
   Platform::PreferenceStore& prefs = GetEngine().Prefs();
   if (prefs.HasKey(Const::CURRENTLEVEL_PREF)) {
-    currentLevel = prefs.GetInt(Const::CURRENTLEVEL_PREF);
+    currentLevel = ReadSavedLevel(prefs);
+    levelToLoad = PickLevelToLoad();
+  } else if (levelToLoad < 0 || levelToLoad >= LevelCount()) {
     levelToLoad = PickLevelToLoad();
   }
   if (prefs.HasKey(Const::SHOWADS_PREF)) showAds = prefs.GetInt(Const::SHOWADS_PREF) != 0;
@@ -62,7 +81,7 @@ void GameManager::OnFirstFrame() {
 
 void GameManager::HandleLevelDone(bool isWin) {
   if (!isWin) return;  // the same template comes again
-  ++currentLevel;
+  if (currentLevel < kLastLevel) ++currentLevel;
   levelToLoad = PickLevelToLoad();
   Platform::PreferenceStore& prefs = GetEngine().Prefs();
   prefs.SetInt(Const::CURRENTLEVEL_PREF, currentLevel);

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <limits>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/reflection/TypeRegistry.h"
+
+namespace Platform {
+class PreferenceStore;
+}
 
 namespace GlamDash {
 
@@ -12,6 +18,9 @@ class LevelManager;
 // comes next, and the flags of the running game.
 class GameManager : public Platform::Component {
  public:
+  // The counter stops here, so the level shown (one more) still fits.
+  static constexpr int kLastLevel = std::numeric_limits<int>::max() - 1;
+
   bool canVibrate = false;
   int currentLevel = 0;
   Platform::Ref<LevelManager> levelMan;
@@ -36,6 +45,7 @@ class GameManager : public Platform::Component {
  private:
   int LevelCount() const;
   int PickLevelToLoad() const;
+  static int ReadSavedLevel(Platform::PreferenceStore& prefs);
 
   inline static Platform::Ref<GameManager> cached;
 };

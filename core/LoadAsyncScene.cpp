@@ -8,6 +8,7 @@ void LoadAsyncScene::Reflect(Platform::ClassBuilder<LoadAsyncScene>& c) {
       .Field("progress", &LoadAsyncScene::progress)
       .Field("slider", &LoadAsyncScene::slider)
       .Field("progressValue", &LoadAsyncScene::progressValue)
+      .ReadOnly("async", "record", &LoadAsyncScene::AsyncToJson)
       .Op("ShowProgress", &LoadAsyncScene::ShowProgress);
 }
 
@@ -16,6 +17,15 @@ void LoadAsyncScene::OnFirstFrame() {
   progress = Object().GetComponent<Platform::Text>();
   slider = GetEngine().FindFirst<Platform::Slider>();
   StartSequence(Loading());
+}
+
+Platform::Json LoadAsyncScene::AsyncToJson(const LoadAsyncScene& self) {
+  const Platform::AsyncOperation* load = self.async.get();
+  if (load == nullptr) return nullptr;
+  return {{"sceneName", load->SceneName()},
+          {"progress", load->Progress()},
+          {"isDone", load->IsDone()},
+          {"allowSceneActivation", load->AllowSceneActivation()}};
 }
 
 bool LoadAsyncScene::ShowProgress(float loadProgress) {

@@ -28,5 +28,7 @@ class LoadAsyncScene : public Platform::Component {
   void OnFirstFrame() override;
 
  private:
+  // The load in the background as scripts read it; null before it starts.
+  static Platform::Json AsyncToJson(const LoadAsyncScene& self);
   Platform::Sequence Loading();
 };

@@ -174,6 +174,11 @@ void ShopManager::AppendSaved(const std::string& saved) {
                              std::to_string(currentEquipedItems.size()) + " is \"" + std::string(piece) +
                              "\", not a whole number; read as 0");
       id = 0;
+    } else if (id < 0) {
+      Platform::Log::Warning("ShopManager: \"" + Const::SHOPEQUIPED_PREF + "\" entry " +
+                             std::to_string(currentEquipedItems.size()) + " is " + std::string(piece) +
+                             ", which names no item; read as 0");
+      id = 0;
     }
     currentEquipedItems.push_back(id);
     if (cut == std::string_view::npos) return;
@@ -200,8 +205,9 @@ void ShopManager::WearDefaultsForUnknownEntries() {
     auto type = static_cast<CollectibleType>(i);
     int worn = currentEquipedItems[i];
     if (worn == 0 || FindItem(type, worn) != nullptr || FindItem(type, 0) == nullptr) continue;
-    Platform::Log::Warning("ShopManager: the saved outfit wears " + std::string(Platform::EnumName(type)) + " " +
-                           std::to_string(worn) + ", which the catalogue has not; wearing " +
+    Platform::Log::Warning("ShopManager: \"" + Const::SHOPEQUIPED_PREF + "\" wears " +
+                           std::string(Platform::EnumName(type)) + " " + std::to_string(worn) +
+                           ", which the catalogue has not; wearing " +
                            std::string(Platform::EnumName(type)) + " 0 instead");
     currentEquipedItems[i] = 0;
   }

@@ -36,9 +36,9 @@ struct AdScript {
 };
 
 // The game-side sources and drivers of the automation interface. The
-// server knows no game code: the program fills in whatever the game has
-// built, and a command whose member is left empty answers `unsupported`,
-// naming the part of the game that is not built yet.
+// server knows no game code: the program fills in what the game wires, and
+// a command whose member is left empty answers `unsupported`, naming what
+// is missing.
 //
 // Lists are drained: each call returns what happened since the previous
 // call, oldest first, already in the shape the reply uses. Drivers return

@@ -294,7 +294,7 @@ CommandResult AutomationServer::Input(const Json& request) {
 CommandResult AutomationServer::Touch(const Json& request) {
   TouchRequest touch;
   if (auto error = ProbeRequests::ReadTouch(request, touch); !error.empty()) return CommandResult::BadRequest(error);
-  if (!probes.touch) return CommandResult::Error(ErrorCode::Unsupported, "touch input is not built yet");
+  if (!probes.touch) return CommandResult::Error(ErrorCode::Unsupported, "this game wires no touch input");
   return Checked(probes.touch(touch));
 }
 
@@ -311,7 +311,7 @@ CommandResult AutomationServer::Drag(const Json& request) {
   }
   int frames = IntArg(request, "frames", 0);
   if (frames < 1 || frames > kMaxDragFrames) return CommandResult::BadRequest("frames must be from 1 to 3600");
-  if (!probes.touch) return CommandResult::Error(ErrorCode::Unsupported, "touch input is not built yet");
+  if (!probes.touch) return CommandResult::Error(ErrorCode::Unsupported, "this game wires no touch input");
   auto send = [&](const TouchRequest& touch) {
     std::string error = probes.touch(touch);
     if (error.empty()) engine->Step(ClockControl::kFrameTime);
@@ -329,7 +329,7 @@ CommandResult AutomationServer::Drag(const Json& request) {
 CommandResult AutomationServer::Key(const Json& request) {
   KeyRequest key;
   if (auto error = ProbeRequests::ReadKey(request, key); !error.empty()) return CommandResult::BadRequest(error);
-  if (!probes.key) return CommandResult::Error(ErrorCode::Unsupported, "key input is not built yet");
+  if (!probes.key) return CommandResult::Error(ErrorCode::Unsupported, "this game wires no key input");
   return Checked(probes.key(key));
 }
 
@@ -345,11 +345,11 @@ CommandResult AutomationServer::WaitFor(const Json& request) {
 CommandResult AutomationServer::Prefs(const Json& request) { return PrefsCommand(engine->Prefs()).Run(request); }
 
 CommandResult AutomationServer::Events(const Json&) {
-  return Drain(probes.takeEvents, "bus events are not observed: the event bus is not built yet");
+  return Drain(probes.takeEvents, "this game wires no event bus observer");
 }
 
 CommandResult AutomationServer::Stats(const Json&) {
-  return Drain(probes.takeStats, "statistics events are not built yet");
+  return Drain(probes.takeStats, "this game wires no statistics service");
 }
 
 CommandResult AutomationServer::Log(const Json&) {
@@ -360,21 +360,21 @@ CommandResult AutomationServer::Log(const Json&) {
   return CommandResult::Ok(std::move(lines));
 }
 
-CommandResult AutomationServer::Sounds(const Json&) { return Drain(probes.takeSounds, "audio is not built yet"); }
+CommandResult AutomationServer::Sounds(const Json&) { return Drain(probes.takeSounds, "this game wires no audio"); }
 
 CommandResult AutomationServer::Vibrations(const Json&) {
-  return Drain(probes.takeVibrations, "vibration is not built yet");
+  return Drain(probes.takeVibrations, "this game wires no vibration");
 }
 
 CommandResult AutomationServer::Ads(const Json& request) {
   AdScript script;
   if (auto error = ProbeRequests::ReadAdScript(request, script); !error.empty()) return CommandResult::BadRequest(error);
-  if (!probes.scriptAds) return CommandResult::Error(ErrorCode::Unsupported, "the ad service is not built yet");
+  if (!probes.scriptAds) return CommandResult::Error(ErrorCode::Unsupported, "this game wires no ad service");
   return Checked(probes.scriptAds(script));
 }
 
 CommandResult AutomationServer::AdState(const Json&) {
-  return Drain(probes.takeAdState, "the ad service is not built yet");
+  return Drain(probes.takeAdState, "this game wires no ad service");
 }
 
 CommandResult AutomationServer::ShellState(const Json&) {
@@ -385,7 +385,7 @@ CommandResult AutomationServer::PlatformAnswers(const Json& request) {
   const Json& answers = request.at("answers");
   // The provider checks names and kinds: it is the one that knows them.
   if (!probes.setPlatformAnswers) {
-    return CommandResult::Error(ErrorCode::Unsupported, "the publisher's platform switches are not built yet");
+    return CommandResult::Error(ErrorCode::Unsupported, "this game wires no publisher platform answers");
   }
   return Checked(probes.setPlatformAnswers(answers));
 }

@@ -161,6 +161,7 @@ CommandResult TargetResolver::ResolveStatic(const TargetQuery& query, Target& ou
   }
   out.kind = Target::Kind::StaticClass;
   out.info = query.staticClass;
+  if (query.staticClass->singleton) return ResolveSingleton(*query.staticClass, out);
   if (!query.staticClass->isComponent) return CommandResult::Ok();
   // A component class addressed statically means its singleton instance.
   std::vector<Component*> found = InstancesOf(*query.staticClass, false);
@@ -170,6 +171,17 @@ CommandResult TargetResolver::ResolveStatic(const TargetQuery& query, Target& ou
   out.component = found.front();
   out.object = &out.component->Object();
   out.self = query.staticClass->cast(out.component);
+  return CommandResult::Ok();
+}
+
+CommandResult TargetResolver::ResolveSingleton(const ClassInfo& info, Target& out) const {
+  SingletonAccess one = info.singleton();
+  if (one.self == nullptr) {
+    return CommandResult::Error(ErrorCode::NotFound, info.name + "." + info.singletonName + " answers none now");
+  }
+  out.self = one.self;
+  out.component = one.component;
+  out.object = one.component != nullptr ? &one.component->Object() : nullptr;
   return CommandResult::Ok();
 }
 

@@ -60,6 +60,8 @@ class TargetResolver {
   CommandResult ResolvePath(const TargetQuery& query, Target& out) const;
   CommandResult ResolveSearch(const TargetQuery& query, Target& out) const;
   CommandResult ResolveStatic(const TargetQuery& query, Target& out) const;
+  // Through the class's own accessor, as game code reaches it.
+  CommandResult ResolveSingleton(const ClassInfo& info, Target& out) const;
 
   Engine& engine;
 };

@@ -30,12 +30,12 @@ CommandResult WidgetActions::CheckInteractable(const Target& widget) const {
 
 CommandResult WidgetActions::Click(const Target& target) const {
   const ClassInfo* button = engine.Types().Find("Button");
-  if (button == nullptr) return CommandResult::Error(ErrorCode::Unsupported, "buttons are not built yet (no Button class)");
+  if (button == nullptr) return CommandResult::Error(ErrorCode::Unsupported, "no Button class is registered");
   Target widget;
   if (auto found = Widget(target, *button, widget); !found.ok) return found;
   if (auto usable = CheckInteractable(widget); !usable.ok) return usable;
   if (button->FindOp("Click") == nullptr) {
-    return CommandResult::Error(ErrorCode::Unsupported, "the Button class has no Click operation yet");
+    return CommandResult::Error(ErrorCode::Unsupported, "the Button class registers no Click operation");
   }
   CommandResult clicked = members.Call(widget, "Click", Json::array());
   if (!clicked.ok) return clicked;
@@ -46,7 +46,7 @@ CommandResult WidgetActions::Text(const Target& target) const {
   const ClassInfo* label = engine.Types().Find("Text");
   const ClassInfo* input = engine.Types().Find("TextInput");
   if (label == nullptr && input == nullptr) {
-    return CommandResult::Error(ErrorCode::Unsupported, "text labels are not built yet (no Text class)");
+    return CommandResult::Error(ErrorCode::Unsupported, "no Text or TextInput class is registered");
   }
   if (target.object == nullptr) return CommandResult::BadRequest(target.Describe() + " is not a scene object");
   for (const ClassInfo* each : {label, input}) {
@@ -59,7 +59,7 @@ CommandResult WidgetActions::Text(const Target& target) const {
 
 CommandResult WidgetActions::Input(const Target& target, const std::string& text) const {
   const ClassInfo* input = engine.Types().Find("TextInput");
-  if (input == nullptr) return CommandResult::Error(ErrorCode::Unsupported, "text inputs are not built yet (no TextInput class)");
+  if (input == nullptr) return CommandResult::Error(ErrorCode::Unsupported, "no TextInput class is registered");
   Target widget;
   if (auto found = Widget(target, *input, widget); !found.ok) return found;
   if (auto usable = CheckInteractable(widget); !usable.ok) return usable;

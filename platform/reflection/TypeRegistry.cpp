@@ -54,6 +54,11 @@ const ClassInfo* TypeRegistry::Find(std::type_index type) const {
   return it == byType.end() ? nullptr : it->second;
 }
 
+ClassInfo* TypeRegistry::Edit(std::type_index type) {
+  auto it = byType.find(type);
+  return it == byType.end() ? nullptr : it->second;
+}
+
 const ClassInfo* TypeRegistry::ClassOf(const Component& component) const {
   return Find(std::type_index(typeid(component)));
 }

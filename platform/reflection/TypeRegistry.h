@@ -13,6 +13,7 @@
 namespace Platform {
 
 class Component;
+struct SequenceHandle;
 
 // A registered field: read, write (with a reason on refusal), and the copy a
 // clone makes of it.
@@ -38,6 +39,13 @@ struct OpInfo {
   std::function<OpResult(void* self, const Json& args, const ValueContext&)> invoke;
 };
 
+// The one instance a class's accessor answers: what its static members act
+// on, and the scene component it is, if it is one.
+struct SingletonAccess {
+  void* self = nullptr;
+  Component* component = nullptr;
+};
+
 // What the registry knows of a class: its name with namespace, how to make
 // one (components), its fields and public operations.
 struct ClassInfo {
@@ -49,6 +57,10 @@ struct ClassInfo {
   std::function<bool(const Component*)> isInstance;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // The class's own accessor of its one instance, as game code calls it
+  // (it may make the instance); empty for a class without one.
+  std::string singletonName;
+  std::function<SingletonAccess()> singleton;
 
   const FieldInfo* FindField(const std::string& fieldName) const;
   const OpInfo* FindOp(const std::string& opName) const;
@@ -144,6 +156,23 @@ class ClassBuilder {
     return *this;
   }
 
+  // A read-only field whose value the class computes.
+  ClassBuilder& ReadOnly(std::string name, std::string typeName, std::function<Json(const T&)> read) {
+    FieldInfo field;
+    field.name = std::move(name);
+    field.typeName = std::move(typeName);
+    field.readOnly = true;
+    field.get = [read](void* self, const ValueContext&) { return read(*Self(self)); };
+    info.fields.push_back(std::move(field));
+    return *this;
+  }
+  // A component's timed sequence: "running" while it runs, else null.
+  ClassBuilder& SequenceField(std::string name, SequenceHandle T::*member) {
+    return ReadOnly(std::move(name), "sequence", [member](const T& self) {
+      return self.GetEngine().IsSequenceRunning(self.*member) ? Json("running") : Json(nullptr);
+    });
+  }
+
   template <class R, class... Args>
   ClassBuilder& Op(std::string name, R (T::*method)(Args...)) {
     return AddOp<R, Args...>(std::move(name), [method](T& self, auto&&... a) { return (self.*method)(a...); });
@@ -173,6 +202,47 @@ class ClassBuilder {
       return Detail::Invoke<R, Args...>(args, c, [function](auto&&... a) { return function(a...); });
     };
     info.ops.push_back(std::move(op));
+    return *this;
+  }
+
+  // A read-only class-level constant.
+  template <class V>
+  ClassBuilder& StaticConstant(std::string name, const V* constant) {
+    FieldInfo field;
+    field.name = std::move(name);
+    field.typeName = ValueTraits<V>::TypeName();
+    field.readOnly = true;
+    field.get = [constant](void*, const ValueContext& c) { return ValueTraits<V>::ToJson(*constant, c); };
+    info.fields.push_back(std::move(field));
+    return *this;
+  }
+
+  // The accessor through which game code reaches the class's one instance
+  // (T.Instance and the like). A static target of the class goes through it,
+  // so scripts see what the game sees, made on demand where the game's
+  // accessor makes it. A component's accessor also reads as a field, the
+  // reference it answers.
+  ClassBuilder& Singleton(std::string accessor, T* (*get)()) {
+    info.singletonName = accessor;
+    info.singleton = [get]() -> SingletonAccess {
+      T* one = get();
+      if constexpr (std::is_base_of_v<Component, T>) return {one, one};
+      return {one, nullptr};
+    };
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (info.FindField(accessor) != nullptr) return *this;  // already readable
+      FieldInfo field;
+      field.name = std::move(accessor);
+      field.typeName = "component";
+      field.readOnly = true;
+      field.get = [get](void*, const ValueContext&) { return ComponentRefToJson(get()); };
+      info.fields.push_back(std::move(field));
+    }
+    return *this;
+  }
+  ClassBuilder& Singleton(std::string accessor, T& (*get)()) {
+    info.singletonName = std::move(accessor);
+    info.singleton = [get]() -> SingletonAccess { return {&get(), nullptr}; };
     return *this;
   }
 
@@ -247,6 +317,8 @@ class TypeRegistry {
 
   const ClassInfo* Find(const std::string& name) const;
   const ClassInfo* Find(std::type_index type) const;
+  // A class already registered, for members added after its registration.
+  ClassInfo* Edit(std::type_index type);
   // The most derived registered class of a component.
   const ClassInfo* ClassOf(const Component& component) const;
   std::vector<const ClassInfo*> All() const;

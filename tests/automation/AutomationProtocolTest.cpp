@@ -181,7 +181,7 @@ TEST_F(AutomationProtocol, LookupsAnswerNotFoundAmbiguousOrUnsupported) {
 TEST_F(AutomationProtocol, UnbuiltPartsAnswerUnsupportedNeverACrash) {
   AutomationSession session(DataDir());
   WaitForGameScene(session);
-  // Each answers once its part of the game is built; until then unsupported.
+  // Each answers, or is unsupported where the game wires nothing for it.
   const std::vector<Json> requests = {
       {{"cmd", "stats"}},
       {{"cmd", "sounds"}},
@@ -298,6 +298,64 @@ TEST_F(AutomationProtocol, ComponentFieldsAndOperationsGoThroughTheRegistry) {
   EXPECT_EQ(Get(session, Manager(), "enabled"), false);
   EXPECT_EQ(Get(session, SceneClass(), "loadedScenes"), Json::array({"Game"}));
   EXPECT_TRUE(Get(session, SceneClass(), "skybox").is_string());
+  EXPECT_EQ(session.Quit(), 0);
+}
+
+TEST_F(AutomationProtocol, StaticTargetsGoThroughTheClassesOwnAccessors) {
+  AutomationSession session(DataDir());
+  const Json loader = {{"component", "LoadAsyncScene"}};
+  EXPECT_EQ(Get(session, loader, "async"), Json()) << "nothing loads before the first frame";
+  session.Result({{"cmd", "step"}, {"frames", 2}});
+  Json load = Get(session, loader, "async");
+  EXPECT_EQ(load["sceneName"], "Game") << load.dump();
+  EXPECT_EQ(load["isDone"], false) << load.dump();
+  WaitForGameScene(session);
+  session.Result({{"cmd", "step"}, {"frames", 1}});
+
+  auto Static = [](const std::string& name) { return Json{{"static", name}}; };
+  auto Ref = [](const std::string& path, const std::string& type) { return Json{{"path", path}, {"type", type}}; };
+  struct Case {
+    Json target;
+    std::string field;
+    Json value;
+  };
+  const std::vector<Case> reads = {
+      {Static("GlamDash.GameManager"), "Instance", Ref("GameManager", "GlamDash.GameManager")},
+      {Static("GlamDash.GameManager"), "currentLevel", 0},
+      {Static("GlamDash.AdsManager"), "Instance", Ref("AdsManager", "GlamDash.AdsManager")},
+      {Static("GlamDash.AudioManager"), "Inst", Ref("AudioManager", "GlamDash.AudioManager")},
+      {Static("GlamDash.Const"), "HASOPENEDSHOP_PREF", "ShopOpened"},
+      {Static("GlamDash.Const"), "SHOPBUNDLE3_IAP", "bundle3"},
+      {Static("GlamDash.LevelManager.Arranger"), "value", 3.5},
+      {{{"component", "CharacterMagnet"}}, "magnetCor", nullptr},
+  };
+  for (const Case& c : reads) EXPECT_EQ(Get(session, c.target, c.field), c.value) << c.target.dump() << " " << c.field;
+  EXPECT_EQ(session.ErrorCode({{"cmd", "set"}, {"target", Static("GlamDash.Const")}, {"field", "END_TAG"}, {"value", "x"}}),
+            "bad_request");
+  EXPECT_EQ(session.Result({{"cmd", "find"}, {"component", "GlamDash.AdsManager"}}).size(), 1u)
+      << "the scene's own dispatcher, no second one";
+  EXPECT_TRUE(Get(session, {{"component", "GlamDash.CharacterInventory"}}, "transitionCor").is_null() ||
+              Get(session, {{"component", "GlamDash.CharacterInventory"}}, "transitionCor") == "running");
+
+  session.Result({{"cmd", "events"}});
+  EXPECT_EQ(Call(session, Static("GlamDash.AdsManager"), "ShowRewardedVideo", Json::array({"Shop"})), Json());
+  Json rewarded = session.Result({{"cmd", "events"}});
+  ASSERT_FALSE(rewarded.empty());
+  EXPECT_EQ(rewarded[0], Json::parse(R"({"event": "OnRewardedShop", "args": [100]})")) << rewarded.dump();
+  EXPECT_EQ(Call(session, Static("TJ"), "getStageLevel", Json::array()), 1);
+  Json pair = Json::array({Json{{"path", "PlayZone"}}, Json{{"path", "LevelManager"}}});
+  EXPECT_EQ(Call(session, Static("GlamDash.ExtensionMethods"), "ActivateAtIndex", Json::array({pair, 1})), Json());
+  EXPECT_EQ(Get(session, Path("PlayZone"), "active"), false);
+  EXPECT_EQ(Get(session, Path("LevelManager"), "active"), true);
+  EXPECT_EQ(Call(session, Static("GlamDash.ExtensionMethods"), "ToggleActivateAll", Json::array({pair, true})), Json());
+  EXPECT_EQ(Get(session, Path("PlayZone"), "active"), true);
+
+  // No hint panel yet: the accessor makes one, as the game's first hint does.
+  EXPECT_EQ(session.Result({{"cmd", "find"}, {"component", "HintPanel"}}), Json::array());
+  EXPECT_EQ(Call(session, Static("HintPanel"), "Show", Json::array({"爱心不足"})), Json());
+  EXPECT_EQ(session.Result({{"cmd", "text"}, {"target", Path("(singleton)HintPanel/Cansas/Image/Text")}}), "爱心不足");
+  EXPECT_EQ(Get(session, Static("HintPanel"), "Instance"), Ref("(singleton)HintPanel", "HintPanel"));
+  EXPECT_EQ(session.Result({{"cmd", "find"}, {"component", "HintPanel"}}).size(), 1u);
   EXPECT_EQ(session.Quit(), 0);
 }
 

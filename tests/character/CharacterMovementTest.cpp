@@ -11,6 +11,8 @@ class CharacterMovementTest : public HeroineScene {
  protected:
   void SetUp() override {
     HeroineScene::SetUp();
+    // The main camera rides with her once she runs; the steering one stands still.
+    engine.CreateObject("MainCamera")->AddComponent<Platform::Camera>();
     Platform::SceneObject* camera = engine.CreateObject("SteeringCamera");
     camera->GetNode().localPosition = {0, 5, -10};
     movement->dummmyCam = camera->AddComponent<Platform::Camera>();
@@ -45,7 +47,11 @@ TEST_F(CharacterMovementTest, SheWalksStraightAtWalkSpeedOnceTheWaitEnds) {
   float z = heroine->GetNode().localPosition.z;
   engine.Advance(60, kFrame);
   EXPECT_NEAR(heroine->GetNode().localPosition.z - z, 10, 1e-3f);
-  EXPECT_EQ(X(), 0);
+  EXPECT_EQ(X(), 0) << "the finger held since the wait does not steer";
+  Queue(0, Platform::TouchPhase::Moved, 902);
+  engine.Step(kFrame);
+  EXPECT_GT(std::abs(X()), 0.0f);
+  EXPECT_LT(std::abs(X()), 0.1f) << "its first sample starts the drag: two pixels move her a little";
 }
 
 TEST_F(CharacterMovementTest, OnlyTheFirstTouchSteersAndTheLaneClampsInTheSameFrame) {
@@ -62,6 +68,12 @@ TEST_F(CharacterMovementTest, OnlyTheFirstTouchSteersAndTheLaneClampsInTheSameFr
   Queue(0, Platform::TouchPhase::Ended, 2000);
   engine.Step(kFrame);
   EXPECT_EQ(Yaw(), 0) << "the lean ends with the touch";
+  // The second finger, left down, steers from where it is now.
+  float before = X();
+  engine.Step(kFrame);
+  Queue(1, Platform::TouchPhase::Moved, 998);
+  engine.Step(kFrame);
+  EXPECT_LT(std::abs(X() - before), 0.1f) << "two pixels of the second finger move her a little";
 }
 
 TEST_F(CharacterMovementTest, ABlockedStepIsDroppedButTheLeanKept) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "character/CharacterMovement.h"
 #include "character/EndMale.h"
@@ -9,24 +10,48 @@
 #include "core/BusSystem.h"
 #include "core/Collectible.h"
 #include "core/Const.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraProjection.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "support/GameFixture.h"
 
 using namespace GlamDash;
 
 namespace {
 
-// The first level of a fresh game, played headless. The script steers
-// through the public touch handlers towards the nearest pickup ahead whose
-// flag it wants, so one script dresses her well and the other badly.
+// The first level of a fresh game, played headless with a finger, through
+// the input system and the game's steering camera: the script drags towards
+// the nearest pickup ahead whose flag it wants, so one script dresses her
+// well and the other badly. The finger goes down during the start wait, as
+// players do.
 class EndOfLevelWholeLevelTest : public GameFixture {
  protected:
-  static constexpr float kMaxStep = 0.25f;
+  static constexpr float kMaxStep = 0.25f;  // world units a frame
+  static constexpr float kFingerY = 400;
 
   CharacterMovement& Heroine() { return *engine->FindFirst<CharacterMovement>(); }
+  Platform::InputSystem& Input() { return Platform::InputSystem::Of(*engine); }
+  float ScreenWidth() { return Platform::UiSystem::Of(*engine).ScreenSize().x; }
 
+  // World units she moves for each pixel the finger drags.
+  float UnitsPerPixel() {
+    const Platform::Camera& camera = *Heroine().dummmyCam;
+    float depth = camera.GetNode().Position().z;
+    auto steered = [&](float x) {
+      return -Platform::CameraProjection::ScreenToWorldPoint(camera, {x, kFingerY, depth}).x;
+    };
+    return (steered(1) - steered(0)) * 3;  // the default steer speed
+  }
+
+  void Touch(Platform::TouchPhase phase, float x) {
+    ASSERT_EQ(Input().QueueTouch({0, phase, {x, kFingerY}}), "");
+  }
+
+  // One frame's drag towards the next wanted pickup; the finger lets go and
+  // grips again in the middle before it leaves the screen.
   void SteerTowards(bool wantGood) {
-    CharacterMovement& heroine = Heroine();
-    Platform::Vec3 at = heroine.GetNode().Position();
+    Platform::Vec3 at = Heroine().GetNode().Position();
     const Collectible* next = nullptr;
     for (Collectible* pickup : engine->FindAll<Collectible>()) {
       float z = pickup->GetNode().Position().z;
@@ -35,22 +60,49 @@ class EndOfLevelWholeLevelTest : public GameFixture {
     }
     if (next == nullptr) return;
     float dx = std::clamp(next->GetNode().Position().x - at.x, -kMaxStep, kMaxStep);
-    heroine.HandleTouchMoved({heroine.startPos + dx / 3, 0, 0});
+    float to = fingerX + dx / perPixel;
+    if (to < 20 || to > ScreenWidth() - 20) {
+      Touch(Platform::TouchPhase::Ended, fingerX);
+      fingerX = ScreenWidth() / 2;
+      regrip = true;
+      return;
+    }
+    if (regrip) {
+      Touch(Platform::TouchPhase::Began, fingerX);
+      regrip = false;
+      return;
+    }
+    fingerX = to;
+    Touch(Platform::TouchPhase::Moved, fingerX);
   }
 
-  // Plays until the end line; whether it was won, or nothing in time.
-  std::optional<bool> Play(bool wantGood) {
+  // Plays until the end line; whether it was won, or nothing in time. With
+  // no script the finger never touches the screen.
+  std::optional<bool> Play(std::optional<bool> wantGood) {
     BusRecorder bus;
+    perPixel = UnitsPerPixel();
+    EXPECT_GT(std::abs(perPixel), 0.0f);
+    if (wantGood) {
+      fingerX = 100;
+      regrip = false;
+      Touch(Platform::TouchPhase::Began, fingerX);
+    }
     BusSystem::CallNewLevelStart();
     for (int frame = 0; frame < 60 * 60; ++frame) {
-      if (Heroine().isPlaying) SteerTowards(wantGood);
+      if (wantGood && Heroine().isPlaying) SteerTowards(*wantGood);
       engine->Step(kFrame);
+      if (Heroine().isPlaying) widest = std::max(widest, std::abs(Heroine().GetNode().localPosition.x));
       for (const BusRecorder::Raise& raise : bus.raises) {
         if (raise.name == "OnLevelDone") return std::get<bool>(raise.args[0]);
       }
     }
     return std::nullopt;
   }
+
+  float perPixel = 0;
+  float widest = 0;  // her furthest from the middle of the lane while running
+  float fingerX = 0;
+  bool regrip = false;
 };
 
 }  // namespace
@@ -75,4 +127,14 @@ TEST_F(EndOfLevelWholeLevelTest, AScriptedRunWinsOrLosesInFrontOfTheJudge) {
     EXPECT_TRUE(Heroine().anim->IsTriggerSet(c.trigger) || Heroine().anim->CurrentState() == c.trigger);
     EXPECT_TRUE(judge->anim->IsTriggerSet(c.trigger) || judge->anim->CurrentState() == c.trigger);
   }
+}
+
+TEST_F(EndOfLevelWholeLevelTest, WithoutAFingerSheWalksStraightToTheEndLine) {
+  StartInGame();
+  float z = Heroine().GetNode().Position().z;
+  std::optional<bool> won = Play(std::nullopt);
+  ASSERT_TRUE(won.has_value()) << "the end line was never reached";
+  EXPECT_EQ(widest, 0) << "nothing steered her";
+  EXPECT_GT(Heroine().GetNode().Position().z - z, 20.0f);
+  EXPECT_FALSE(Heroine().isPlaying);
 }

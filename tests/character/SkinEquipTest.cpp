@@ -114,6 +114,28 @@ TEST_F(SkinEquipTest, ABoyShowsTheEquippedBoySkinOnly) {
   EXPECT_EQ(ShownIndex(variants), -1) << "an ID beyond the list hides every variant";
 }
 
+TEST_F(SkinEquipTest, ASavedIdThatNamesNothingShowsTheTypesDefault) {
+  struct Case {
+    CollectibleType type;
+    int saved;
+  };
+  for (const Case& c : {Case{CollectibleType::Hair, 16}, Case{CollectibleType::Hair, -1}, Case{CollectibleType::Guy, 3},
+                        Case{CollectibleType::Guy, -2}}) {
+    SCOPED_TRACE(c.saved);
+    Platform::Log::TakeLines();
+    shop->currentEquipedItems.assign(10, 0);
+    shop->currentEquipedItems[static_cast<std::size_t>(c.type)] = c.saved;
+    std::vector<Platform::SceneObject*> variants;
+    if (c.type == CollectibleType::Guy) {
+      WithVariants<SkinGuy>(3, variants);
+    } else {
+      WithVariants<Skin>(16, variants)->itemType = c.type;
+    }
+    EXPECT_EQ(ShownIndex(variants), 0);
+    EXPECT_TRUE(Platform::Log::Contains("\"ShopEquipedList\"")) << "the warning names the key";
+  }
+}
+
 TEST_F(SkinEquipTest, AShortEquippedListIsLoggedAndChangesNothing) {
   shop->currentEquipedItems.assign(3, 0);
   std::vector<Platform::SceneObject*> guys, eyes;

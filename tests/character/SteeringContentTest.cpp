@@ -2,6 +2,8 @@
 
 #include "character/CharacterMovement.h"
 #include "core/BusSystem.h"
+#include "core/Const.h"
+#include "shop/ShopManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/camera/Camera.h"
 #include "support/GameFixture.h"
@@ -55,4 +57,37 @@ TEST_F(SteeringContentTest, SheGoesTheWayTheFingerDragsAndAsFarAllAlongTheTrack)
   EXPECT_NEAR(left, -right, 1e-3f);
   engine->Advance(120, kFrame);  // twenty units on
   EXPECT_NEAR(drag(8), right, 1e-3f) << "the steering does not change along the track";
+}
+
+TEST_F(SteeringContentTest, ASavedSkinThatNamesNoModelShowsTheBaseModel) {
+  for (const char* saved : {"0|0|0|0|0|0|0|9|0|0", "0|0|0|0|0|0|0|-1|0|0"}) {
+    SCOPED_TRACE(saved);
+    Start();
+    engine->Prefs().SetString(Const::SHOPEQUIPED_PREF, saved);
+    engine->Prefs().Save();
+    Platform::Log::TakeLines();
+    StartInGame();
+    CharacterMovement& heroine = Heroine();
+    ASSERT_TRUE(heroine.currentCharacter);
+    EXPECT_EQ(heroine.currentCharacter.Get(), heroine.characterList[0].Get());
+    EXPECT_TRUE(heroine.currentCharacter->ActiveSelf());
+    EXPECT_TRUE(heroine.anim);
+    EXPECT_EQ(ShopManager::Instance()->currentEquipedItems[7], 0);
+    EXPECT_TRUE(Platform::Log::Contains("\"ShopEquipedList\""));
+  }
+}
+
+TEST_F(SteeringContentTest, AFingerDownDuringTheWaitStartsTheDragWhereItIs) {
+  StartInGame();
+  Finger(Platform::TouchPhase::Began, 100);
+  BusSystem::CallNewLevelStart();
+  for (int i = 0; i < 120 && !Heroine().isPlaying; ++i) engine->Step(kFrame);
+  ASSERT_TRUE(Heroine().isPlaying);
+  engine->Step(kFrame);
+  EXPECT_EQ(Heroine().GetNode().localPosition.x, 0) << "the held finger alone does not steer";
+  float before = Across();
+  Finger(Platform::TouchPhase::Moved, 102);
+  float moved = Across() - before;
+  EXPECT_GT(moved, 0.0f);
+  EXPECT_LT(moved, 0.1f) << "two pixels move her a little, not by where the finger went down";
 }

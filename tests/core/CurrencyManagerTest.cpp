@@ -28,7 +28,17 @@ class CurrencyManagerTest : public GameFixture {
 };
 
 TEST_F(CurrencyManagerTest, FreshInstallationStoresCashAndDiamondsButNotKeys) {
-  BusRecorder bus;
+  {
+    // The wallet alone, as the screens announce the counters too.
+    TempDir fresh;
+    Platform::EngineOptions options;
+    options.dataDir = fresh.Path();
+    options.deterministic = true;
+    Platform::Engine alone(options);
+    BusRecorder bus;
+    alone.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
+    EXPECT_EQ(bus.Count("OnUpdateCoins"), 3) << "one per starting balance, one when the wallet is ready";
+  }
   StartInGame();
   EXPECT_EQ(Wallet().cash, 0);
   EXPECT_EQ(Wallet().diamonds, 100);
@@ -37,7 +47,6 @@ TEST_F(CurrencyManagerTest, FreshInstallationStoresCashAndDiamondsButNotKeys) {
   EXPECT_EQ(Prefs().GetInt(Const::CURRENTCASH_PREF), 0);
   EXPECT_EQ(Prefs().GetInt(Const::CURRENTDIAMONDS_PREF), 100);
   EXPECT_FALSE(Prefs().HasKey(Const::CURRENTKEYS_PREF));
-  EXPECT_GE(bus.Count("OnUpdateCoins"), 3) << "one per starting balance, one when the wallet is ready";
 
   BusSystem::CallUpdateCurrency(CurrencyType::Key, 1);
   EXPECT_EQ(Wallet().keys, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <set>
 
 #include "backends/desktop/RecordingNotificationService.h"
@@ -103,6 +105,34 @@ TEST_F(LevelLoopTest, PastTheLastTemplateLevelsAreRandomWhileTheNumberKeepsCount
   Restart();
   EXPECT_EQ(Game().currentLevel, count + 5);
   EXPECT_LT(Game().levelToLoad, count);
+}
+
+TEST_F(LevelLoopTest, ASavedLevelOutOfRangeStillPlaysATemplateAndNeverOverflows) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int saved;
+    int level;
+    bool warns;
+  };
+  for (const Case& c : {Case{-1, 0, true}, Case{std::numeric_limits<int>::min(), 0, true},
+                        Case{kMax, GameManager::kLastLevel, true}, Case{kMax - 1, kMax - 1, false}}) {
+    SCOPED_TRACE(c.saved);
+    StartInGame();
+    engine->Prefs().SetInt(Const::CURRENTLEVEL_PREF, c.saved);
+    engine->Prefs().Save();
+    Platform::Log::TakeLines();
+    Restart();
+    EXPECT_EQ(Game().currentLevel, c.level);
+    EXPECT_EQ(Platform::Log::Contains("\"CurrentLevel\""), c.warns);
+    EXPECT_GE(Game().levelToLoad, 0);
+    EXPECT_LT(Game().levelToLoad, TemplateCount());
+    EXPECT_NE(LiveLevelName(), "") << "a level to play";
+    EXPECT_EQ(engine->Prefs().GetInt(Const::CURRENTLEVEL_PREF), c.saved) << "read, not rewritten";
+    FinishLevel(true);
+    EXPECT_EQ(Game().currentLevel, std::min(c.level + 1, GameManager::kLastLevel));
+    EXPECT_EQ(engine->Prefs().GetInt(Const::CURRENTLEVEL_PREF), Game().currentLevel);
+    EXPECT_NE(LiveLevelName(), "");
+  }
 }
 
 TEST_F(LevelLoopTest, SavedFlagsAreReadWhenEnabled) {

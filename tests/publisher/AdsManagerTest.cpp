@@ -5,7 +5,6 @@
 
 #include "core/BusSystem.h"
 #include "core/GameTypeNames.h"
-#include "core/RemoteConfig.h"
 #include "platform/scene/Engine.h"
 #include "publisher/AdFakes.h"
 #include "publisher/AdsManager.h"
@@ -50,10 +49,9 @@ TEST_F(AdsManagerTest, EachPlacementRaisesItsRewardInOrder) {
     RewardedVideoPlacement placement;
     std::vector<std::string> raised;
   };
-  int diamonds = RemoteConfig::Instance()->GetRemoteValue(RemoteParameter::InitialDiamonds);
   const Case cases[] = {
       {RewardedVideoPlacement::Endgame, {"OnRewardedEndgame(3)"}},
-      {RewardedVideoPlacement::Shop, {"OnRewardedShop(" + std::to_string(diamonds) + ")"}},
+      {RewardedVideoPlacement::Shop, {"OnRewardedShop(100)"}},
       {RewardedVideoPlacement::Chest, {"OnRewardedChest()", "OnUpdateCurrency(Key,3)"}},
       {RewardedVideoPlacement::ShopItem, {"OnRewardedShopItem()"}},
       {RewardedVideoPlacement::Bundle, {}},
