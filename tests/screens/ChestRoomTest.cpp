@@ -8,7 +8,6 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
-#include "publisher/AdsManager.h"
 #include "screens/ChestItem.h"
 #include "screens/MainMenu.h"
 #include "screens/ScreenFixture.h"
@@ -35,8 +34,11 @@ class ChestRoomTest : public ScreenFixture {
     for (int i = 0; i < 9; ++i) revealed += Shown(Chest(i) + "/Reward");
     return revealed;
   }
-  // The more-keys video watched: what the reward dispatcher does for it.
-  void MoreKeysWatched() { AdsManager::Instance()->ShowRewardedVideo(RewardedVideoPlacement::Chest); }
+  // The more-keys button, its video watched to the end.
+  void MoreKeysWatched() {
+    ASSERT_TRUE(Tap(kMoreKeys));
+    Wait(0.6f);
+  }
   // Opens chests from the first unopened, as many as asked.
   void OpenChests(int count) {
     for (int i = 0; i < 9 && count > 0; ++i) {

@@ -37,6 +37,7 @@ TEST_F(StartScreenTest, AFreshStartShowsLevelOneAndATapStartsTheRun) {
   ASSERT_GE(home.size(), 2u);
   EXPECT_EQ(home[0].name, "app_loading_show");
   EXPECT_EQ(home[1].name, "app_home_show");
+  EXPECT_TRUE(Opened(AdRequests(), "banner"));
   EXPECT_EQ(TextOf(kLevel), "关卡 1");
   EXPECT_EQ(TextOf("Canvas/Hud/Diamonds/DiamondsText"), "100");
   EXPECT_TRUE(Shown("Canvas/MainMenu"));
