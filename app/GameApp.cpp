@@ -16,7 +16,8 @@ std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options) {
   engineOptions.seed = options.seed;
   engineOptions.deterministic = options.deterministic;
   engineOptions.registerTypes = RegisterGameTypes;
-  auto engine = std::make_unique<Platform::Engine>(std::move(engineOptions));
+  auto engine = options.backend ? std::make_unique<Platform::Engine>(std::move(engineOptions), options.backend())
+                                : std::make_unique<Platform::Engine>(std::move(engineOptions));
   auto answers = options.publisherAnswers ? options.publisherAnswers : Platform::PublisherAnswers::Load(options.dataDir);
   Platform::PublisherBridge::Install(*engine, std::make_unique<Platform::DesktopPublisherBridge>(answers));
   Platform::ShellServices::Install(*engine, std::make_unique<Platform::DesktopShellServices>(answers));

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "platform/Backend.h"
 #include "platform/scene/Engine.h"
 #include "backends/desktop/PublisherAnswers.h"
 
@@ -16,6 +18,8 @@ struct GameOptions {
   // The publisher's answers; shared so they hold across restarts in one
   // process. Null: read from the data folder's settings and environment.
   std::shared_ptr<Platform::PublisherAnswers> publisherAnswers;
+  // Makes the machine's backend for each engine; empty: headless.
+  std::function<std::unique_ptr<Platform::Backend>()> backend;
 };
 
 // Builds an engine with every game type and scene registered and the loading

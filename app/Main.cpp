@@ -1,11 +1,14 @@
-// glamdash: the game. With --automation it answers the automation protocol
-// on stdin/stdout; without it, until there is a desktop window, it plays the
-// game headless for a number of frames and prints what happens.
+// glamdash: the game. It plays in a desktop window; with --headless it plays
+// for a number of frames and prints what happens. With --automation it
+// answers the automation protocol on stdin/stdout, in the window or headless.
 
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -17,18 +20,27 @@
 #include "app/AutoplayCommand.h"
 #include "app/GameApp.h"
 #include "platform/automation/AutomationServer.h"
+#include "platform/diagnostics/Log.h"
+
+#if GLAMDASH_HAVE_SDL2
+#include "backends/sdl2/Sdl2Backend.h"
+#include "platform/scene/ContentLoader.h"
+#endif
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: glamdash --automation [--headless] [--seed N] [--data-dir DIR]\n"
-    "       glamdash [--headless] [--frames N] [--seed N] [--data-dir DIR]\n"
+    "       glamdash [--seed N] [--data-dir DIR]                 (a window)\n"
+    "       glamdash --headless [--frames N] [--seed N] [--data-dir DIR]\n"
+    "       (--frames plays headless)\n"
     "       glamdash --autoplay N | --check-levels | --replay FILE (see --autoplay for its options)\n";
 constexpr int kDefaultFrames = 600;
 constexpr float kFrameTime = 1.0f / 60;
 
 struct CommandLine {
   bool automation = false;
+  bool headless = false;
   bool help = false;
   std::optional<std::uint64_t> seed;
   std::optional<int> frames;
@@ -49,7 +61,7 @@ std::string ParseCommandLine(const std::vector<std::string_view>& args, CommandL
     if (arg == "--automation") {
       out.automation = true;
     } else if (arg == "--headless") {
-      // The only backend there is so far.
+      out.headless = true;
     } else if (arg == "--help" || arg == "-h") {
       out.help = true;
     } else if (arg == "--seed" || arg == "--frames" || arg == "--data-dir") {
@@ -74,6 +86,8 @@ std::string ParseCommandLine(const std::vector<std::string_view>& args, CommandL
     }
   }
   if (out.automation && out.frames) return "--frames is for playing; in automation mode requests step the game";
+  // A count of frames is the headless printout's.
+  if (out.frames) out.headless = true;
   return {};
 }
 
@@ -92,14 +106,45 @@ std::uint64_t SeedFor(const CommandLine& line) {
   return (std::uint64_t{device()} << 32) | device();
 }
 
+#if GLAMDASH_HAVE_SDL2
+std::shared_ptr<Platform::Sdl2::Sdl2Window> OpenWindow() {
+  std::string error;
+  Platform::Sdl2::WindowOptions options;
+  options.contentDir = Platform::ContentLoader::ContentDir();
+  auto window = Platform::Sdl2::Sdl2Window::Open(options, error);
+  if (window == nullptr) std::cerr << "glamdash: " << error << "; to play without a window, run with --headless\n";
+  return window;
+}
+
+std::function<std::unique_ptr<Platform::Backend>()> WindowBackend(std::shared_ptr<Platform::Sdl2::Sdl2Window> window) {
+  return [window] { return std::make_unique<Platform::Sdl2::Sdl2Backend>(window); };
+}
+#endif
+
+// False (said in one line) when a window was wanted and none can be had.
+bool ChooseBackend(const CommandLine& line, GlamDash::GameOptions& options) {
+  if (line.headless) return true;
+#if GLAMDASH_HAVE_SDL2
+  auto window = OpenWindow();
+  if (window == nullptr) return false;
+  options.backend = WindowBackend(window);
+  return true;
+#else
+  std::cerr << "glamdash: built without SDL2, so there is no window; to play without one, run with --headless\n";
+  return false;
+#endif
+}
+
 int RunAutomation(const CommandLine& line) {
   // A reader that goes away must end the session in order, not kill it.
   std::signal(SIGPIPE, SIG_IGN);
   std::uint64_t seed = SeedFor(line);
   GlamDash::GameOptions options = OptionsFor(line, seed);
   options.publisherAnswers = Platform::PublisherAnswers::Load(options.dataDir);
+  if (!ChooseBackend(line, options)) return 1;
   GlamDash::AutomationWiring wiring(options.publisherAnswers);
-  Platform::Automation::AutomationServer server({seed, "headless"}, [options] { return GlamDash::StartGame(options); },
+  Platform::Automation::AutomationServer server({seed, line.headless ? "headless" : "window"},
+                                                [options] { return GlamDash::StartGame(options); },
                                                 GlamDash::ResetProcessState, wiring.Probes());
   server.Run(std::cin, std::cout);
   return 0;
@@ -118,8 +163,35 @@ void ReportPlay(std::int64_t frame, const Platform::Engine& engine, std::vector<
   }
 }
 
+// Real time: each frame as long as it took (paced by vsync or a timer),
+// until the window is closed or the game quits itself; then in order.
+int RunWindow(GlamDash::GameOptions options) {
+#if GLAMDASH_HAVE_SDL2
+  auto window = OpenWindow();
+  if (window == nullptr) return 1;
+  options.backend = WindowBackend(window);
+  // A player sees an ad for a few seconds, unless the data folder says otherwise.
+  setenv("GLAMDASH_PUBLISHER_adsDelay", "3", 0);
+  {
+    std::unique_ptr<Platform::Engine> engine = GlamDash::StartGame(options);
+    while (!engine->QuitRequested() && !GlamDash::GameAskedToQuit(*engine)) {
+      engine->Step(static_cast<float>(window->Limiter().Wait()));
+    }
+    Platform::Log::Info(engine->QuitRequested() ? "window closed: quitting" : "the game quits");
+    engine->Shutdown();
+  }
+  GlamDash::ResetProcessState();
+  return 0;
+#else
+  (void)options;
+  std::cerr << "glamdash: built without SDL2, so there is no window; to play without one, run with --headless\n";
+  return 1;
+#endif
+}
+
 int RunPlay(const CommandLine& line) {
   GlamDash::GameOptions options = OptionsFor(line, SeedFor(line));
+  if (!line.headless) return RunWindow(options);
   GlamDash::AutomationWiring wiring(nullptr);
   std::vector<std::string> scenes;
   {

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsigc++-3.0-dev libboost-dev
   libstb-dev fonts-wqy-microhei
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev
+  libgl1-mesa-dri libegl-mesa0 xvfb xauth
 )
 
 missing=()

@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds the game and plays it. Extra arguments go to the game.
+# Sets up, builds the game and opens its window. Extra arguments go to the
+# game; --headless plays without a window and prints what happens.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${GLAMDASH_PLAY_BUILD_DIR:-$root/build/play}"
+
+headless=false
+for arg in "$@"; do
+  if [ "$arg" = "--headless" ] || [ "$arg" = "--frames" ]; then headless=true; fi
+done
+if ! $headless && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
+  echo "play.sh: no display to open the game's window on; play headless with: bash scripts/play.sh --headless" >&2
+  exit 1
+fi
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGLAMDASH_TESTS=OFF -DGLAMDASH_BENCH=OFF

@@ -121,6 +121,20 @@ void DesktopAdService::Close(const std::string& position) {
   std::erase(waitingNatives, position);
 }
 
+std::vector<ShownAd> DesktopAdService::ShownAds() const {
+  std::vector<ShownAd> ads;
+  for (const std::string& position : shown) {
+    ShownAd ad{position, false, 0};
+    for (const Showing& showing : showings) {
+      if (showing.position != position || !showing.shown) continue;
+      ad.video = true;
+      ad.secondsLeft = std::max(0.0, showing.endsAt - clock);
+    }
+    ads.push_back(std::move(ad));
+  }
+  return ads;
+}
+
 void DesktopAdService::Update(Engine& engine) {
   clock = engine.GetTime().unscaledTime;
   std::erase_if(waitingNatives, [this](const std::string& position) {

@@ -18,6 +18,15 @@ struct AdRequest {
   bool callback = false;  // open
 };
 
+// An ad on screen now, as a window draws it: a video (rewarded or
+// interstitial) with the seconds it has left, or one that stays open until
+// closed (a banner, a native ad).
+struct ShownAd {
+  std::string position;
+  bool video = false;
+  double secondsLeft = 0;
+};
+
 // The ad service on a desktop: no ad network, the behaviour its settings
 // script. An ad that opens is shown for its showing time (real time, so a
 // paused game does not hold it) and then ends with its scripted result,
@@ -36,6 +45,7 @@ class DesktopAdService : public AdService {
   void OpenNativeWhenReady(const std::string& position, const Rect& area) override;
   void Close(const std::string& position) override;
   std::vector<std::string> OpenPositions() const override { return shown; }
+  std::vector<ShownAd> ShownAds() const;
   void Update(Engine& engine) override;
 
   // Requests since the previous call, oldest first.

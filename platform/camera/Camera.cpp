@@ -13,7 +13,8 @@ void Camera::Reflect(ClassBuilder<Camera>& c) {
       .Field("farClipPlane", &Camera::farClipPlane)
       .Property<bool>(
           "active", [](Camera& camera) { return camera.IsActiveAndEnabled(); },
-          [](Camera& camera, bool on) { camera.SetEnabled(on); });
+          [](Camera& camera, bool on) { camera.SetEnabled(on); })
+      .Op("WorldToScreenPoint", &Camera::WorldToScreenPoint);
 }
 
 Camera* Camera::Main() {

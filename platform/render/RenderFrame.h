@@ -30,6 +30,17 @@ struct MeshDraw {
   Matrix4 world{};
   std::vector<std::string> materials;
   int layer = 0;
+  Vec3 ground;  // where the object stands, before any procedural motion
+};
+
+// A particle effect playing on a shown object; a backend makes up the
+// particles from the effect's name and how long it has played.
+struct ParticleDraw {
+  std::string effect;
+  Vec3 position;
+  float playTime = 0;
+  bool looping = true;
+  float duration = 1;
 };
 
 enum class UiDrawKind { Image, SlicedImage, Text };
@@ -43,6 +54,9 @@ struct UiDraw {
   std::string font;
   int fontSize = 0;
   TextAnchor alignment = TextAnchor::UpperLeft;
+  float scale = 1;        // the canvas's reference units to screen pixels
+  bool wrap = true;       // text wraps at the rectangle's width
+  float lineSpacing = 1;
 };
 
 // One frame as a backend draws it: the 3D scene through the camera, then
@@ -51,6 +65,7 @@ struct RenderFrame {
   CameraView camera;
   std::string skyMaterial;
   std::vector<MeshDraw> meshes;
+  std::vector<ParticleDraw> particles;
   std::vector<UiDraw> ui;
   Vec2 screenSize;
 
@@ -58,6 +73,7 @@ struct RenderFrame {
     camera = {};
     skyMaterial.clear();
     meshes.clear();
+    particles.clear();
     ui.clear();
   }
 };

@@ -1,8 +1,12 @@
 #include "platform/render/RenderFrameBuilder.h"
 
+#include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraSystem.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/ProceduralMotion.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/StandIns.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -13,6 +17,49 @@
 namespace Platform {
 
 namespace {
+
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
+  Matrix4 r{};
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a[static_cast<std::size_t>(k * 4 + row)] * b[static_cast<std::size_t>(column * 4 + k)];
+      r[static_cast<std::size_t>(column * 4 + row)] = sum;
+    }
+  }
+  return r;
+}
+
+// The animator that moves an object: its own or its nearest ancestor's.
+const Animator* AnimatorOf(const SceneObject& object) {
+  for (const Node* node = &object.GetNode(); node != nullptr; node = node->Parent()) {
+    if (const Animator* animator = node->Object().GetComponent<Animator>(); animator != nullptr && animator->IsActiveAndEnabled()) {
+      return animator;
+    }
+  }
+  return nullptr;
+}
+
+// The object's world matrix with its animator's procedural pose applied about
+// the animator's own origin, and the point it stands on.
+Matrix4 PosedWorld(const SceneObject& object, Vec3& ground) {
+  const Node& node = object.GetNode();
+  Matrix4 world = RenderFrameBuilder::WorldMatrix(node.Position(), node.Rotation(), node.LossyScale());
+  const Animator* animator = AnimatorOf(object);
+  if (animator == nullptr) {
+    ground = node.Position();
+    return world;
+  }
+  const Node& anchor = animator->Object().GetNode();
+  ground = anchor.Position();
+  MotionPose pose = ProceduralMotion::For(animator->CurrentState(), animator->StateTime());
+  Quat turn = anchor.Rotation();
+  Matrix4 toAnchor = RenderFrameBuilder::WorldMatrix(anchor.Position(), turn, Vec3::One());
+  Matrix4 fromAnchor = Multiply(RenderFrameBuilder::WorldMatrix({}, turn.Inverse(), Vec3::One()),
+                                RenderFrameBuilder::WorldMatrix(-anchor.Position(), Quat::Identity(), Vec3::One()));
+  Matrix4 motion = RenderFrameBuilder::WorldMatrix(pose.offset, pose.rotation, pose.scale);
+  return Multiply(Multiply(toAnchor, Multiply(motion, fromAnchor)), world);
+}
 
 void AddCamera(Engine& engine, RenderFrame& frame) {
   Camera* camera = CameraSystem::MainCamera(engine);
@@ -30,38 +77,78 @@ void AddMeshes(Engine& engine, RenderFrame& frame) {
   for (Renderer* renderer : engine.FindAll<Renderer>()) {
     if (!renderer->IsActiveAndEnabled()) continue;
     const SceneObject& object = renderer->Object();
-    const Node& node = object.GetNode();
-    frame.meshes.push_back({object.Path(), renderer->mesh,
-                            RenderFrameBuilder::WorldMatrix(node.Position(), node.Rotation(), node.LossyScale()),
-                            renderer->materials, object.Layer()});
+    MeshDraw draw{object.Path(), renderer->mesh, {}, renderer->materials, object.Layer(), {}};
+    draw.world = PosedWorld(object, draw.ground);
+    frame.meshes.push_back(std::move(draw));
   }
 }
 
-void AddWidgets(const SceneObject& object, RenderFrame& frame) {
+// Objects content draws without a renderer of their own (pickups, the judge...).
+void AddStandIns(Engine& engine, RenderFrame& frame) {
+  const StandIns* standIns = engine.TryGet<StandIns>();
+  if (standIns == nullptr || standIns->RuleCount() == 0) return;
+  StandIn found;
+  engine.ForEachObject(
+      [&](SceneObject& object) {
+        if (object.GetComponent<Renderer>() != nullptr || object.GetComponent<RectNode>() != nullptr) return;
+        if (!standIns->Match(object, engine.Types(), found)) return;
+        MeshDraw draw{object.Path(), found.mesh, {}, found.materials, object.Layer(), {}};
+        draw.world = PosedWorld(object, draw.ground);
+        frame.meshes.push_back(std::move(draw));
+      },
+      false);
+}
+
+void AddParticles(Engine& engine, RenderFrame& frame) {
+  for (ParticleEffect* effect : engine.FindAll<ParticleEffect>()) {
+    if (!effect->IsActiveAndEnabled() || !effect->IsPlaying()) continue;
+    frame.particles.push_back({effect->effect, effect->Object().GetNode().Position(), effect->PlayTime(),
+                               effect->looping, effect->duration});
+  }
+}
+
+// Reference units to pixels for one widget, its own and its parents' scale
+// included (a panel scaled to nothing draws nothing).
+float PixelScale(RectNode& rect, const Rect& onScreen, float canvasScale) {
+  Vec2 size = rect.Size();
+  if (size.x > 0) return onScreen.width / size.x;
+  if (size.y > 0) return onScreen.height / size.y;
+  return canvasScale;
+}
+
+void AddWidgets(const SceneObject& object, float canvasScale, RenderFrame& frame) {
   if (!object.ActiveInHierarchy()) return;
   RectNode* rect = object.GetComponent<RectNode>();
+  float scale = canvasScale;
   if (rect != nullptr) {
+    Rect onScreen = rect->ScreenRect();
+    scale = PixelScale(*rect, onScreen, canvasScale);
+    if (scale < 1e-3f) return;  // nothing of it or below it shows
     if (const Image* image = object.GetComponent<Image>(); image != nullptr && image->IsActiveAndEnabled()) {
       UiDraw draw;
       draw.kind = image->type == ImageType::Sliced ? UiDrawKind::SlicedImage : UiDrawKind::Image;
-      draw.screenRect = rect->ScreenRect();
+      draw.screenRect = onScreen;
       draw.color = image->color;
       draw.sprite = image->sprite;
+      draw.scale = scale;
       frame.ui.push_back(std::move(draw));
     }
     if (const Text* text = object.GetComponent<Text>(); text != nullptr && text->IsActiveAndEnabled()) {
       UiDraw draw;
       draw.kind = UiDrawKind::Text;
-      draw.screenRect = rect->ScreenRect();
+      draw.screenRect = onScreen;
       draw.color = text->color;
       draw.text = text->text;
       draw.font = text->font;
       draw.fontSize = text->fontSize;
       draw.alignment = text->alignment;
+      draw.scale = scale;
+      draw.wrap = text->horizontalOverflow == WrapMode::Wrap;
+      draw.lineSpacing = text->lineSpacing;
       frame.ui.push_back(std::move(draw));
     }
   }
-  for (const Node* child : object.GetNode().Children()) AddWidgets(child->Object(), frame);
+  for (const Node* child : object.GetNode().Children()) AddWidgets(child->Object(), canvasScale, frame);
 }
 
 }  // namespace
@@ -80,7 +167,9 @@ void RenderFrameBuilder::Build(Engine& engine, RenderFrame& frame) {
   frame.skyMaterial = engine.Skybox();
   AddCamera(engine, frame);
   AddMeshes(engine, frame);
-  for (const Canvas* canvas : ui.DrawOrder()) AddWidgets(canvas->Object(), frame);
+  AddStandIns(engine, frame);
+  AddParticles(engine, frame);
+  for (const Canvas* canvas : ui.DrawOrder()) AddWidgets(canvas->Object(), canvas->ScaleFactor(), frame);
 }
 
 }  // namespace Platform

@@ -16,9 +16,11 @@ TempFolder::~TempFolder() {
   if (!path.empty()) std::filesystem::remove_all(path, ignored);
 }
 
-AutomationSession::AutomationSession(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs)
+AutomationSession::AutomationSession(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs,
+                                     bool headless)
     : stderrFile(dataDir.parent_path() / (dataDir.filename().string() + ".stderr")) {
-  std::vector<std::string> args{"--automation", "--headless", "--data-dir", dataDir.string()};
+  std::vector<std::string> args{"--automation", "--data-dir", dataDir.string()};
+  if (headless) args.insert(args.begin() + 1, "--headless");
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   process = std::make_unique<GameProcess>(args, stderrFile);
   EXPECT_TRUE(process->Started()) << "cannot start " << GLAMDASH_BINARY;

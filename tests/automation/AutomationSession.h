@@ -24,12 +24,13 @@ class TempFolder {
   std::filesystem::path path;
 };
 
-// `glamdash --automation --headless` on a data folder, spoken to one
-// request at a time. Every reply must be one JSON object with the request's
+// `glamdash --automation --headless` (or, with headless false, in its
+// window) on a data folder, spoken to one request at a time. Every reply must be one JSON object with the request's
 // id; anything else fails the test.
 class AutomationSession {
  public:
-  explicit AutomationSession(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs = {});
+  explicit AutomationSession(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs = {},
+                             bool headless = true);
 
   // Numbers the request, sends it and returns the whole reply.
   Json Send(Json request);

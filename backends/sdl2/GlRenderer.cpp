@@ -1,0 +1,657 @@
+#include "backends/sdl2/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Platform::Sdl2 {
+
+namespace {
+
+// Desktop GL 3.3 core; the bodies keep to the GLES 3.0 subset (a phone build
+// swaps this line for "#version 300 es").
+constexpr const char* kVersion = "#version 330 core\n";
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+precision mediump float;
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uTowardLight;
+uniform vec3 uLight;
+uniform vec3 uAmbientTop;
+uniform vec3 uAmbientBottom;
+uniform vec3 uCamera;
+uniform vec3 uFog;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toCamera = uCamera - vWorld;
+  float distance = length(toCamera);
+  toCamera /= distance;
+  float diffuse = max(dot(n, uTowardLight), 0.0);
+  vec3 ambient = mix(uAmbientBottom, uAmbientTop, n.y * 0.5 + 0.5);
+  // Powers by squaring: pow() is dear on software GL.
+  float s = max(dot(n, normalize(uTowardLight + toCamera)), 0.0);
+  float s2 = s * s;
+  float s8 = s2 * s2 * s2 * s2;
+  float specular = s8 * s8 * s8 * 0.25;
+  float edge = 1.0 - max(dot(n, toCamera), 0.0);
+  float rim = edge * edge * edge * 0.15;
+  vec3 lit = uColor.rgb * (ambient + uLight * diffuse) + vec3(specular + rim);
+  float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  fragColor = vec4(mix(lit, uFog, fog), uColor.a);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(
+const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+out float vHeight;
+void main() {
+  vec2 corner = corners[gl_VertexID];
+  vHeight = corner.y * 0.5 + 0.5;
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+precision mediump float;
+in float vHeight;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+  float t = smoothstep(0.25, 1.0, vHeight);
+  fragColor = vec4(mix(uBottom, uTop, t), 1.0);
+}
+)";
+
+// A unit quad (-0.5..0.5) for shadows, billboards and UI shapes.
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProjection;
+uniform vec3 uCentre;
+uniform float uRadius;
+out vec2 vLocal;
+void main() {
+  vLocal = aCorner * 2.0;
+  vec3 world = uCentre + vec3(aCorner.x, 0.0, aCorner.y) * 2.0 * uRadius;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+precision mediump float;
+in vec2 vLocal;
+out vec4 fragColor;
+void main() {
+  float d = length(vLocal);
+  fragColor = vec4(0.05, 0.03, 0.08, (1.0 - smoothstep(0.35, 1.0, d)) * 0.45);
+}
+)";
+
+constexpr const char* kBillboardVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProjection;
+uniform vec3 uCentre;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform float uSize;
+out vec2 vLocal;
+void main() {
+  vLocal = aCorner * 2.0;
+  vec3 world = uCentre + (uRight * aCorner.x + uUp * aCorner.y) * uSize;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kBillboardFragment = R"(
+precision mediump float;
+in vec2 vLocal;
+uniform vec4 uColor;
+uniform int uShape;
+out vec4 fragColor;
+void main() {
+  float d = length(vLocal);
+  float a;
+  if (uShape == 1) {
+    vec2 q = abs(vLocal);
+    a = 1.0 - smoothstep(0.0, 0.12, min(q.x, q.y) * (0.4 + d) - 0.02);
+    a *= 1.0 - smoothstep(0.7, 1.0, d);
+  } else if (uShape == 2) {
+    a = 1.0 - smoothstep(0.0, 0.15, abs(d - 0.75));
+  } else if (uShape == 3) {
+    vec2 q = vec2(vLocal.x, vLocal.y + 0.3);
+    a = 1.0 - smoothstep(0.55, 0.7, length(q) + max(q.y, 0.0) * 0.6);
+  } else {
+    a = 1.0 - smoothstep(0.4, 1.0, d);
+  }
+  fragColor = vec4(uColor.rgb, uColor.a * a);
+}
+)";
+
+constexpr const char* kShapeVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uProjection;
+uniform vec4 uArea;
+out vec2 vPoint;
+void main() {
+  vPoint = uArea.xy + (aCorner + 0.5) * uArea.zw;
+  gl_Position = uProjection * vec4(vPoint, 0.0, 1.0);
+}
+)";
+
+// Signed distance to a rounded rectangle or ellipse, in logical pixels;
+// one drawable pixel of smoothing keeps edges clean at any scale.
+constexpr const char* kShapeFragment = R"(
+precision mediump float;
+in vec2 vPoint;
+uniform vec4 uRect;
+uniform float uRadius;
+uniform int uCircle;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+uniform vec4 uOutline;
+uniform float uOutlineWidth;
+uniform float uShadow;
+uniform float uPixel;
+out vec4 fragColor;
+float Distance(vec2 p) {
+  vec2 halfSize = max(uRect.zw * 0.5, vec2(0.5));
+  vec2 centred = p - (uRect.xy + uRect.zw * 0.5);
+  if (uCircle == 1) {
+    float m = min(halfSize.x, halfSize.y);
+    return (length(centred / halfSize) - 1.0) * m;
+  }
+  float r = min(uRadius, min(halfSize.x, halfSize.y));
+  vec2 q = abs(centred) - halfSize + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  float d = Distance(vPoint);
+  float t = clamp((vPoint.y - uRect.y) / max(uRect.w, 1.0), 0.0, 1.0);
+  vec4 fill = mix(uBottom, uTop, t);
+  if (uOutlineWidth > 0.0) {
+    float band = smoothstep(-uOutlineWidth - uPixel, -uOutlineWidth, d);
+    fill = mix(fill, uOutline, band * uOutline.a);
+  }
+  float coverage = clamp(0.5 - d / uPixel, 0.0, 1.0);
+  vec4 color = vec4(fill.rgb, fill.a * coverage);
+  if (uShadow > 0.0) {
+    float s = Distance(vPoint + vec2(0.0, 5.0));
+    float shade = (1.0 - smoothstep(-6.0, 8.0, s)) * 0.28 * uShadow * fill.a;
+    float a = color.a + shade * (1.0 - color.a);
+    color = vec4(a > 0.0 ? color.rgb * color.a / a : color.rgb, a);
+  }
+  fragColor = color;
+}
+)";
+
+constexpr const char* kTextVertex = R"(
+layout(location = 0) in vec2 aPoint;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uProjection;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = uProjection * vec4(aPoint, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kTextFragment = R"(
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uAtlas;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(uColor.rgb, uColor.a * texture(uAtlas, vUv).r);
+}
+)";
+
+unsigned Compile(GLenum kind, const char* body, std::string& error) {
+  unsigned shader = glCreateShader(kind);
+  const char* parts[] = {kVersion, body};
+  glShaderSource(shader, 2, parts, nullptr);
+  glCompileShader(shader);
+  int ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != 0) return shader;
+  std::array<char, 2048> log{};
+  glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+  error = std::string("shader: ") + log.data();
+  glDeleteShader(shader);
+  return 0;
+}
+
+void Uniform(int location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+void Uniform3(int location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
+void Uniform(int location, const Vec3& v) { glUniform3f(location, v.x, v.y, v.z); }
+void Uniform(int location, const Mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data()); }
+
+// The inverse transpose of the matrix's upper 3x3, for normals under
+// non-uniform scale.
+std::array<float, 9> NormalMatrix(const Mat4& m) {
+  float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
+  float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
+  float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
+  float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  if (std::abs(det) < 1e-12f) return {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  float s = 1.0f / det;
+  // Column-major inverse transpose = cofactor matrix / det.
+  return {(e * i - f * h) * s, -(b * i - c * h) * s, (b * f - c * e) * s,
+          -(d * i - f * g) * s, (a * i - c * g) * s, -(a * f - c * d) * s,
+          (d * h - e * g) * s, -(a * h - b * g) * s, (a * e - b * d) * s};
+}
+
+}  // namespace
+
+int GlRenderer::Program::operator[](const char* name) const {
+  for (const auto& [each, location] : uniforms) {
+    if (each == name) return location;
+  }
+  return -1;
+}
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() { Release(); }
+
+void GlRenderer::Release() {
+  if (meshProgram.id == 0) return;
+  for (const Program* program : {&meshProgram, &skyProgram, &shadowProgram, &billboardProgram, &shapeProgram,
+                                 &textProgram}) {
+    glDeleteProgram(program->id);
+  }
+  for (GpuMesh& mesh : meshes) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ibo);
+  }
+  glDeleteVertexArrays(1, &quadVao);
+  glDeleteBuffers(1, &quadVbo);
+  glDeleteVertexArrays(1, &textVao);
+  glDeleteBuffers(1, &textVbo);
+  glDeleteTextures(1, &atlasTexture);
+  meshProgram.id = 0;
+}
+
+bool GlRenderer::Build(Program& program, const char* vertex, const char* fragment, std::vector<const char*> names,
+                       std::string& error) {
+  unsigned vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (vs == 0) return false;
+  unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (fs == 0) {
+    glDeleteShader(vs);
+    return false;
+  }
+  program.id = glCreateProgram();
+  glAttachShader(program.id, vs);
+  glAttachShader(program.id, fs);
+  glLinkProgram(program.id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  int ok = 0;
+  glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+  if (ok == 0) {
+    std::array<char, 2048> log{};
+    glGetProgramInfoLog(program.id, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    error = std::string("shader link: ") + log.data();
+    return false;
+  }
+  for (const char* name : names) program.uniforms.emplace_back(name, glGetUniformLocation(program.id, name));
+  return true;
+}
+
+bool GlRenderer::Initialize(std::string& error) {
+  bool built =
+      Build(meshProgram, kMeshVertex, kMeshFragment,
+            {"uModel", "uViewProjection", "uNormalMatrix", "uColor", "uTowardLight", "uLight", "uAmbientTop",
+             "uAmbientBottom", "uCamera", "uFog", "uFogRange"},
+            error) &&
+      Build(skyProgram, kSkyVertex, kSkyFragment, {"uTop", "uBottom"}, error) &&
+      Build(shadowProgram, kShadowVertex, kShadowFragment, {"uViewProjection", "uCentre", "uRadius"}, error) &&
+      Build(billboardProgram, kBillboardVertex, kBillboardFragment,
+            {"uViewProjection", "uCentre", "uRight", "uUp", "uSize", "uColor", "uShape"}, error) &&
+      Build(shapeProgram, kShapeVertex, kShapeFragment,
+            {"uProjection", "uArea", "uRect", "uRadius", "uCircle", "uTop", "uBottom", "uOutline", "uOutlineWidth",
+             "uShadow", "uPixel"},
+            error) &&
+      Build(textProgram, kTextVertex, kTextFragment, {"uProjection", "uAtlas", "uColor"}, error);
+  if (!built) return false;
+  UploadMeshes();
+
+  const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenVertexArrays(1, &quadVao);
+  glGenBuffers(1, &quadVbo);
+  glBindVertexArray(quadVao);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
+  glGenVertexArrays(1, &textVao);
+  glGenBuffers(1, &textVbo);
+  glBindVertexArray(textVao);
+  glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &atlasTexture);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas.Pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlas.MarkUploaded();
+  return glGetError() == GL_NO_ERROR || (error = "GL error during set-up", false);
+}
+
+void GlRenderer::UploadMeshes() {
+  constexpr std::array<Primitive, 8> all = {Primitive::Box,   Primitive::Sphere, Primitive::Capsule,
+                                            Primitive::Cylinder, Primitive::Plane, Primitive::RoundedBox,
+                                            Primitive::Cone,  Primitive::Quad};
+  meshes.resize(all.size());
+  for (Primitive primitive : all) {
+    MeshData data = ProceduralMesh::Make(primitive);
+    GpuMesh& mesh = meshes[static_cast<std::size_t>(primitive)];
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glGenBuffers(1, &mesh.ibo);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vec3)));
+    mesh.indexCount = static_cast<int>(data.indices.size());
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::BeginFrame(int drawableWidth, int drawableHeightValue, const Rect& area, const Vec2& logicalSize,
+                            const Vec2& shakeOffset) {
+  viewport = area;
+  logical = logicalSize;
+  shake = shakeOffset;
+  drawableHeight = drawableHeightValue;
+  inUi = false;
+  triangles = 0;
+  drawCalls = 0;
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, drawableWidth, drawableHeightValue);
+  // The user interface left depth writes off: a clear obeys the mask.
+  glDepthMask(GL_TRUE);
+  glClearColor(0.06f, 0.05f, 0.08f, 1);  // the letterbox bars
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  float scale = PixelScale();
+  glViewport(static_cast<int>(viewport.x + shake.x * scale), static_cast<int>(viewport.y + shake.y * scale),
+             static_cast<int>(viewport.width), static_cast<int>(viewport.height));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
+            static_cast<int>(viewport.height));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+}
+
+float GlRenderer::PixelScale() const { return logical.x > 0 ? viewport.width / logical.x : 1; }
+
+void GlRenderer::DrawSky(const Color& top, const Color& bottom) {
+  // At the far plane: only where nothing was drawn.
+  glDepthMask(GL_FALSE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(skyProgram.id);
+  Uniform3(skyProgram["uTop"], top);
+  Uniform3(skyProgram["uBottom"], bottom);
+  glBindVertexArray(quadVao);  // any VAO: the corners come from gl_VertexID
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls;
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::SetCamera(const Vec3& position, const Quat& rotation, float fovDegrees, float nearPlane,
+                           float farPlane) {
+  float aspect = viewport.height > 0 ? viewport.width / viewport.height : 1;
+  viewProjection = Mat4::Perspective(fovDegrees, aspect, nearPlane, farPlane) * Mat4::View(position, rotation);
+  cameraPosition = position;
+  cameraRight = rotation.Rotate({1, 0, 0});
+  cameraUp = rotation.Rotate({0, 1, 0});
+}
+
+void GlRenderer::DrawMesh(Primitive primitive, const Mat4& world, const Color& color) {
+  const GpuMesh& mesh = meshes[static_cast<std::size_t>(primitive)];
+  glUseProgram(meshProgram.id);
+  Uniform(meshProgram["uModel"], world);
+  Uniform(meshProgram["uViewProjection"], viewProjection);
+  std::array<float, 9> normal = NormalMatrix(world);
+  glUniformMatrix3fv(meshProgram["uNormalMatrix"], 1, GL_FALSE, normal.data());
+  Uniform(meshProgram["uColor"], color);
+  Uniform(meshProgram["uTowardLight"], lighting.towardLight);
+  Uniform3(meshProgram["uLight"], lighting.light);
+  Uniform3(meshProgram["uAmbientTop"], lighting.ambientTop);
+  Uniform3(meshProgram["uAmbientBottom"], lighting.ambientBottom);
+  Uniform(meshProgram["uCamera"], cameraPosition);
+  Uniform3(meshProgram["uFog"], lighting.fog);
+  glUniform2f(meshProgram["uFogRange"], lighting.fogStart, lighting.fogEnd);
+  bool translucent = color.a < 0.999f;
+  if (translucent) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  }
+  // Flat pieces (planes, quads) are seen from both sides.
+  bool twoSided = primitive == Primitive::Plane || primitive == Primitive::Quad;
+  if (twoSided) glDisable(GL_CULL_FACE);
+  glBindVertexArray(mesh.vao);
+  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+  if (twoSided) glEnable(GL_CULL_FACE);
+  if (translucent) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  triangles += static_cast<std::size_t>(mesh.indexCount / 3);
+  ++drawCalls;
+}
+
+void GlRenderer::DrawBlobShadow(const Vec3& ground, float radius) {
+  glUseProgram(shadowProgram.id);
+  Uniform(shadowProgram["uViewProjection"], viewProjection);
+  Uniform(shadowProgram["uCentre"], ground + Vec3{0, 0.02f, 0});
+  glUniform1f(shadowProgram["uRadius"], radius);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(quadVao);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  triangles += 2;
+  ++drawCalls;
+}
+
+void GlRenderer::DrawBillboard(const Vec3& centre, float size, const Color& color, BillboardShape shape) {
+  glUseProgram(billboardProgram.id);
+  Uniform(billboardProgram["uViewProjection"], viewProjection);
+  Uniform(billboardProgram["uCentre"], centre);
+  Uniform(billboardProgram["uRight"], cameraRight);
+  Uniform(billboardProgram["uUp"], cameraUp);
+  glUniform1f(billboardProgram["uSize"], size);
+  Uniform(billboardProgram["uColor"], color);
+  glUniform1i(billboardProgram["uShape"], static_cast<int>(shape));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // glows add up
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(quadVao);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  triangles += 2;
+  ++drawCalls;
+}
+
+void GlRenderer::BeginUi() {
+  if (inUi) return;
+  inUi = true;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Mat4 projection = Mat4::Ortho(logical.x, logical.y);
+  glUseProgram(shapeProgram.id);
+  Uniform(shapeProgram["uProjection"], projection);
+  glUniform1f(shapeProgram["uPixel"], 1.0f / std::max(PixelScale(), 0.01f));
+  glUseProgram(textProgram.id);
+  Uniform(textProgram["uProjection"], projection);
+  glUniform1i(textProgram["uAtlas"], 0);
+}
+
+void GlRenderer::SetClip(const Rect& clip) {
+  float scale = PixelScale();
+  if (clip.width <= 0 || clip.height <= 0) {
+    glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
+              static_cast<int>(viewport.height));
+    return;
+  }
+  glScissor(static_cast<int>(viewport.x + (clip.x + shake.x) * scale),
+            static_cast<int>(viewport.y + (clip.y + shake.y) * scale), static_cast<int>(clip.width * scale + 1),
+            static_cast<int>(clip.height * scale + 1));
+}
+
+void GlRenderer::DrawShape(const Rect& rect, const SpriteShape& shape, const Color& tint) {
+  if (rect.width <= 0 || rect.height <= 0) return;
+  BeginUi();
+  auto tinted = [&](const Color& c) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; };
+  float pad = shape.shadow ? 12.0f : 2.0f;
+  glUseProgram(shapeProgram.id);
+  glUniform4f(shapeProgram["uArea"], rect.x - pad, rect.y - pad, rect.width + 2 * pad, rect.height + 2 * pad);
+  glUniform4f(shapeProgram["uRect"], rect.x, rect.y, rect.width, rect.height);
+  glUniform1f(shapeProgram["uRadius"], shape.radius);
+  glUniform1i(shapeProgram["uCircle"], shape.kind == ShapeKind::Circle ? 1 : 0);
+  Uniform(shapeProgram["uTop"], tinted(shape.top));
+  Uniform(shapeProgram["uBottom"], tinted(shape.bottom));
+  Uniform(shapeProgram["uOutline"], tinted(shape.outline));
+  glUniform1f(shapeProgram["uOutlineWidth"], shape.outlineWidth);
+  glUniform1f(shapeProgram["uShadow"], shape.shadow ? 1.0f : 0.0f);
+  glBindVertexArray(quadVao);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  triangles += 2;
+  ++drawCalls;
+}
+
+void GlRenderer::UploadAtlas() {
+  if (!atlas.IsDirty()) return;
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  int top = atlas.DirtyTop();
+  int rows = atlas.DirtyBottom() - top;
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, GlyphAtlas::kSize, rows, GL_RED, GL_UNSIGNED_BYTE,
+                  atlas.Pixels().data() + static_cast<std::size_t>(top) * GlyphAtlas::kSize);
+  atlas.MarkUploaded();
+}
+
+void GlRenderer::DrawGlyphs(const std::filesystem::path& fontFile, const std::u32string& text,
+                            const std::vector<float>& advances, Vec2 pen, float size, const Color& color) {
+  if (text.empty() || color.a <= 0) return;
+  BeginUi();
+  // Rasterised at the drawable's size so glyphs stay sharp when scaled.
+  float scale = PixelScale();
+  int pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
+  float toLogical = size / static_cast<float>(pixelSize);
+  textVertices.clear();
+  std::uint64_t generation = atlas.Generation();
+  const Vec2 start = pen;
+  bool restarted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    AtlasGlyph glyph;
+    if (atlas.Find(fontFile, text[i], pixelSize, glyph) && !glyph.empty) {
+      if (atlas.Generation() != generation && !restarted) {
+        // The atlas started over: what was gathered points at old places.
+        restarted = true;
+        generation = atlas.Generation();
+        textVertices.clear();
+        pen = start;
+        i = static_cast<std::size_t>(-1);
+        continue;
+      }
+      float x0 = pen.x + glyph.left * toLogical;
+      float y1 = pen.y - glyph.top * toLogical;
+      float x1 = x0 + glyph.width * toLogical;
+      float y0 = y1 - glyph.height * toLogical;
+      const float quad[] = {x0, y0, glyph.u0, glyph.v1, x1, y0, glyph.u1, glyph.v1, x1, y1, glyph.u1, glyph.v0,
+                            x0, y0, glyph.u0, glyph.v1, x1, y1, glyph.u1, glyph.v0, x0, y1, glyph.u0, glyph.v0};
+      textVertices.insert(textVertices.end(), std::begin(quad), std::end(quad));
+    }
+    pen.x += i < advances.size() ? advances[i] : 0;
+  }
+  if (textVertices.empty()) return;
+  UploadAtlas();
+  glUseProgram(textProgram.id);
+  Uniform(textProgram["uColor"], color);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
+  glBindVertexArray(textVao);
+  glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textVertices.size() * sizeof(float)), textVertices.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(textVertices.size() / 4));
+  triangles += textVertices.size() / 12;
+  ++drawCalls;
+}
+
+Picture GlRenderer::ReadViewport() const {
+  Picture picture;
+  picture.width = static_cast<int>(viewport.width);
+  picture.height = static_cast<int>(viewport.height);
+  picture.rgba.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(static_cast<int>(viewport.x), static_cast<int>(viewport.y), picture.width, picture.height, GL_RGBA,
+               GL_UNSIGNED_BYTE, picture.rgba.data());
+  return picture;
+}
+
+}  // namespace Platform::Sdl2

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backends/sdl2/GlyphAtlas.h"
+#include "backends/sdl2/Mat4.h"
+#include "backends/sdl2/ProceduralMesh.h"
+#include "backends/sdl2/ScreenshotWriter.h"
+#include "backends/sdl2/SpriteShapes.h"
+#include "platform/math/Color.h"
+#include "platform/ui/Vec2.h"
+
+namespace Platform::Sdl2 {
+
+// The scene's light: one directional light and a sky-tinted ambient term.
+struct Lighting {
+  Vec3 towardLight = Vec3{0.35f, 0.85f, -0.4f}.Normalized();
+  Color light{0.72f, 0.7f, 0.65f, 1};
+  Color ambientTop{0.5f, 0.52f, 0.6f, 1};
+  Color ambientBottom{0.3f, 0.27f, 0.28f, 1};
+  Color fog{0.85f, 0.9f, 1.0f, 1};
+  float fogStart = 40;
+  float fogEnd = 120;
+};
+
+enum class BillboardShape { Dot, Star, Ring, Drop };
+
+// Draws with OpenGL 3.3 core, keeping to what GLES 3.0 also has so a phone
+// build can reuse the shaders. Needs a current context (libepoxy resolves
+// the calls). The 3D scene draws in a viewport of the drawable; the user
+// interface draws over it in logical pixels (origin lower left).
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Compiles the shaders and uploads the meshes; false (with the reason)
+  // when the context cannot do it.
+  bool Initialize(std::string& error);
+  // Frees what the context holds; call while the context is still current.
+  void Release();
+
+  // The letterboxed area of the drawable in drawable pixels, and the logical
+  // size of the surface drawn into it. `shake` offsets everything by logical
+  // pixels (a vibration).
+  void BeginFrame(int drawableWidth, int drawableHeight, const Rect& viewport, const Vec2& logicalSize,
+                  const Vec2& shake);
+  void DrawSky(const Color& top, const Color& bottom);
+  void SetCamera(const Vec3& position, const Quat& rotation, float fovDegrees, float nearPlane, float farPlane);
+  void SetLighting(const Lighting& lighting) { this->lighting = lighting; }
+  void DrawMesh(Primitive primitive, const Mat4& world, const Color& color);
+  // A soft dark disc on the ground under a character.
+  void DrawBlobShadow(const Vec3& ground, float radius);
+  void DrawBillboard(const Vec3& centre, float size, const Color& color, BillboardShape shape);
+
+  // User interface, in logical pixels; clip limits drawing to a rectangle
+  // (width <= 0: none).
+  void SetClip(const Rect& clip);
+  void DrawShape(const Rect& rect, const SpriteShape& shape, const Color& tint);
+  // One run of glyphs on a baseline from `pen`, at a size in logical pixels
+  // per em; `advances` are the layout's, so text sits where it was measured.
+  void DrawGlyphs(const std::filesystem::path& fontFile, const std::u32string& text, const std::vector<float>& advances,
+                  Vec2 pen, float size, const Color& color);
+
+  // Reads the viewport back (before the swap): rows bottom first.
+  Picture ReadViewport() const;
+  // Triangles submitted since BeginFrame.
+  std::size_t TrianglesDrawn() const { return triangles; }
+  std::size_t DrawCalls() const { return drawCalls; }
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+  };
+  struct Program {
+    unsigned id = 0;
+    std::vector<std::pair<std::string, int>> uniforms;
+    int operator[](const char* name) const;
+  };
+
+  bool Build(Program& program, const char* vertex, const char* fragment, std::vector<const char*> uniforms,
+             std::string& error);
+  void UploadMeshes();
+  void BeginUi();
+  void UploadAtlas();
+  float PixelScale() const;
+
+  Program meshProgram, skyProgram, shadowProgram, billboardProgram, shapeProgram, textProgram;
+  std::vector<GpuMesh> meshes;
+  unsigned quadVao = 0, quadVbo = 0;
+  unsigned textVao = 0, textVbo = 0;
+  unsigned atlasTexture = 0;
+  GlyphAtlas atlas;
+  std::vector<float> textVertices;
+  Lighting lighting;
+  Mat4 viewProjection;
+  Vec3 cameraPosition;
+  Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+  Rect viewport;
+  Vec2 logical{720, 1280};
+  Vec2 shake;
+  int drawableHeight = 0;
+  bool inUi = false;
+  std::size_t triangles = 0;
+  std::size_t drawCalls = 0;
+};
+
+}  // namespace Platform::Sdl2

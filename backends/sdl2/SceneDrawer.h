@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "backends/sdl2/GlRenderer.h"
+#include "backends/sdl2/MeshCatalog.h"
+#include "backends/sdl2/SpriteShapes.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/RenderFrame.h"
+
+namespace Platform {
+class Resources;
+}
+
+namespace Platform::Sdl2 {
+
+// Turns a frame of plain draw data into GL calls: the sky from its material,
+// each mesh from its named primitives in its material's colour, blob
+// shadows, particles as billboards, then the widgets in drawing order with
+// text laid out exactly as the headless layout measures it.
+class SceneDrawer {
+ public:
+  // Reads the meshes, materials and sprite shapes under the content folder.
+  explicit SceneDrawer(const std::filesystem::path& contentDir);
+
+  void Draw(const RenderFrame& frame, GlRenderer& gl, Resources& resources);
+  // Widgets alone, in order (the window's own overlays).
+  void DrawWidgets(const std::vector<UiDraw>& widgets, GlRenderer& gl, Resources& resources);
+
+  MeshCatalog& Meshes() { return meshes; }
+  const MaterialLibrary& Materials() const { return materials; }
+
+ private:
+  Color MaterialColor(const std::vector<std::string>& slots);
+  void DrawSky(const RenderFrame& frame, GlRenderer& gl);
+  void DrawMeshes(const RenderFrame& frame, GlRenderer& gl);
+  void DrawShape(const MeshShape& shape, const Mat4& world, const Color& base);
+  void DrawDecorations(const MeshDraw& ground, const Decoration& decoration);
+  void DrawParticles(const RenderFrame& frame, GlRenderer& gl);
+  void DrawImage(const UiDraw& draw, GlRenderer& gl, Resources& resources);
+  void DrawText(const UiDraw& draw, GlRenderer& gl, Resources& resources);
+  void DrawCentredGlyph(const std::string& glyph, const Rect& rect, float size, const Color& color, GlRenderer& gl,
+                        Resources& resources);
+
+  MeshCatalog meshes;
+  MaterialLibrary materials;
+  SpriteShapes sprites;
+  std::set<std::string> unknownMaterials;
+  struct Piece {
+    float distance;
+    Primitive primitive;
+    Mat4 world;
+    Color color;
+  };
+  std::vector<Piece> opaque;
+  std::vector<Piece> translucent;
+  std::vector<std::pair<Vec3, float>> shadows;
+  Vec3 eye;
+  Vec3 ahead{0, 0, 1};
+};
+
+}  // namespace Platform::Sdl2

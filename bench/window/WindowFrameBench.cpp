@@ -1,0 +1,186 @@
+// Frame times of the desktop window on this machine's GL (llvmpipe where
+// there is no GPU), at 720x1280: start screen, whole levels with a finger
+// steering, end screens; time from start to the first interactive frame;
+// memory after each of ten levels. Real frames, not Google Benchmark:
+//   SDL_VIDEODRIVER=offscreen build/bench/bench/glamdash_window_bench [levels]
+
+#include <epoxy/gl.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "backends/sdl2/Sdl2Backend.h"
+#include "character/CharacterMovement.h"
+#include "core/BusSystem.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/scene/ContentLoader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kProcessStart = Clock::now();
+constexpr float kFrame = 1.0f / 60;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of every thread (llvmpipe's included): steadier than wall time
+// on a machine others are busy on.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * 4;
+}
+
+struct Series {
+  std::string name;
+  std::vector<double> ms;
+  std::size_t triangles = 0;
+  double cpuMs = 0;
+  void Report() const {
+    if (ms.empty()) return;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))]; };
+    int over = static_cast<int>(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > 16.7; }));
+    std::printf(
+        "%-14s frames %5zu  p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms  over 16.7 ms: %d  triangles ~%zu  cpu %.1f ms/frame\n",
+        name.c_str(), sorted.size(), at(0.5), at(0.99), sorted.back(), over, triangles,
+        cpuMs / static_cast<double>(sorted.size()));
+  }
+};
+
+class Bench {
+ public:
+  explicit Bench(std::shared_ptr<Platform::Sdl2::Sdl2Window> window) : window(std::move(window)) {
+    std::random_device device;
+    dataDir = std::filesystem::temp_directory_path() / ("glamdash-window-bench-" + std::to_string(device()));
+    GlamDash::GameOptions options;
+    options.dataDir = dataDir;
+    options.seed = 1;
+    options.deterministic = true;
+    options.backend = [this] {
+      auto made = std::make_unique<Platform::Sdl2::Sdl2Backend>(this->window);
+      backend = made.get();
+      return made;
+    };
+    engine = GlamDash::StartGame(options);
+  }
+  ~Bench() {
+    engine.reset();
+    GlamDash::ResetProcessState();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+  }
+
+  // One frame as the window runs it, waited for until the GL is done.
+  double Frame(Series* series = nullptr) {
+    Clock::time_point start = Clock::now();
+    double cpu = CpuMs();
+    engine->Step(kFrame);
+    glFinish();
+    double ms = Ms(Clock::now() - start);
+    if (series != nullptr) {
+      series->ms.push_back(ms);
+      series->cpuMs += CpuMs() - cpu;
+      series->triangles = std::max(series->triangles, backend->LastTriangles());
+    }
+    return ms;
+  }
+  void UntilGameScene() {
+    for (int i = 0; i < 600 && engine->LoadedSceneNames() != std::vector<std::string>{"Game"}; ++i) Frame();
+    Frame();
+  }
+  bool Running() const {
+    auto* heroine = engine->FindFirst<GlamDash::CharacterMovement>();
+    return heroine != nullptr && heroine->isPlaying;
+  }
+  bool Ended() const {
+    auto* heroine = engine->FindFirst<GlamDash::CharacterMovement>();
+    return heroine != nullptr && !heroine->isPlaying && started;
+  }
+  void PlayLevel(Series& run) {
+    GlamDash::BusSystem::CallNewLevelStart();
+    for (int i = 0; i < 240 && !Running(); ++i) Frame(&run);
+    started = true;
+    Input().QueueTouch({0, Platform::TouchPhase::Began, {360, 400}});
+    for (int i = 0; i < 60 * 120 && Running(); ++i) {
+      ++steps;
+      Input().QueueTouch({0, Platform::TouchPhase::Moved, {360 + 160 * std::sin(static_cast<float>(steps) * 0.04f), 400}});
+      Frame(&run);
+    }
+    Input().QueueTouch({0, Platform::TouchPhase::Ended, {360, 400}});
+    started = false;
+  }
+  void NextLevel() {
+    GlamDash::BusSystem::CallNewLevelLoad();
+    Frame();
+  }
+
+  std::unique_ptr<Platform::Engine> engine;
+  Platform::Sdl2::Sdl2Backend* backend = nullptr;
+
+ private:
+  Platform::InputSystem& Input() { return Platform::InputSystem::Of(*engine); }
+
+  std::shared_ptr<Platform::Sdl2::Sdl2Window> window;
+  std::filesystem::path dataDir;
+  std::int64_t steps = 0;
+  bool started = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int levels = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  Platform::Log::SetEchoToStderr(false);
+  std::string error;
+  Platform::Sdl2::WindowOptions options;
+  options.contentDir = Platform::ContentLoader::ContentDir();
+  options.vsync = false;
+  auto window = Platform::Sdl2::Sdl2Window::Open(options, error);
+  if (window == nullptr) {
+    std::fprintf(stderr, "glamdash_window_bench: %s\n", error.c_str());
+    return 1;
+  }
+  window->Limiter().SetEnabled(false);
+  Bench bench(window);
+  bench.UntilGameScene();
+  double firstFrame = Ms(Clock::now() - kProcessStart);
+  std::printf("cores %u, %s\n", std::thread::hardware_concurrency(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  std::printf("first interactive frame %.0f ms after start\n", firstFrame);
+
+  Series start{"start screen", {}, 0, 0}, run{"whole levels", {}, 0, 0}, end{"end screens", {}, 0, 0};
+  for (int i = 0; i < 120; ++i) bench.Frame(&start);
+  std::vector<long> memory;
+  for (int level = 0; level < levels; ++level) {
+    bench.PlayLevel(run);
+    for (int i = 0; i < 240; ++i) bench.Frame(&end);
+    memory.push_back(ResidentKb());
+    bench.NextLevel();
+  }
+  start.Report();
+  run.Report();
+  end.Report();
+  std::printf("resident memory after each level (KiB):");
+  for (long kb : memory) std::printf(" %ld", kb);
+  std::printf("\n");
+  return 0;
+}

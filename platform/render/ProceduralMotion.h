@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/math/Math.h"
+
+namespace Platform {
+
+// How a character moves without skeletal animation: a small offset, turn
+// and squash about the animator's own origin, chosen from the name of the
+// state playing (walk bob, cry, dance, win and lose poses, idle breathing).
+struct MotionPose {
+  Vec3 offset;
+  Quat rotation;
+  Vec3 scale = Vec3::One();
+};
+
+class ProceduralMotion {
+ public:
+  // `seconds` is how long the state has played.
+  static MotionPose For(std::string_view state, float seconds);
+};
+
+}  // namespace Platform
