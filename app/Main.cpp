@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/AutomationWiring.h"
+#include "app/AutoplayCommand.h"
 #include "app/GameApp.h"
 #include "platform/automation/AutomationServer.h"
 #include "platform/diagnostics/Log.h"
@@ -32,7 +33,8 @@ constexpr const char* kUsage =
     "usage: glamdash --automation [--headless] [--seed N] [--data-dir DIR]\n"
     "       glamdash [--seed N] [--data-dir DIR]                 (a window)\n"
     "       glamdash --headless [--frames N] [--seed N] [--data-dir DIR]\n"
-    "       (--frames plays headless)\n";
+    "       (--frames plays headless)\n"
+    "       glamdash --autoplay N | --check-levels | --replay FILE (see --autoplay for its options)\n";
 constexpr int kDefaultFrames = 600;
 constexpr float kFrameTime = 1.0f / 60;
 
@@ -212,6 +214,7 @@ int RunPlay(const CommandLine& line) {
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (std::optional<int> code = GlamDash::RunToolCommand(args, std::cout, std::cerr)) return *code;
   CommandLine line;
   if (std::string error = ParseCommandLine(args, line); !error.empty()) {
     std::cerr << "glamdash: " << error << '\n' << kUsage;

@@ -17,4 +17,5 @@ fi
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGLAMDASH_TESTS=OFF -DGLAMDASH_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target glamdash
+[ "$#" -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && set -- --autoplay 8  # no display: the bot plays
 exec "$build/glamdash" "$@"

@@ -14,12 +14,12 @@ so a QA run never touches a player's saved progress.
 import argparse
 import json
 import os
-import select
-import subprocess
 import sys
 import tempfile
 
-DEFAULT_BINARY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "glamdash")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from glamdash_client import DEFAULT_BINARY, Game  # noqa: E402
 
 
 def parse_args(argv):
@@ -56,46 +56,18 @@ def read_requests(path):
             yield number, json.dumps(request, ensure_ascii=False), cmd
 
 
-def read_reply(process, timeout, pending):
-    """One reply line, or None when the game ended or timed out."""
-    while b"\n" not in pending:
-        ready, _, _ = select.select([process.stdout], [], [], timeout)
-        if not ready:
-            return None, pending
-        chunk = os.read(process.stdout.fileno(), 65536)
-        if not chunk:
-            return None, pending
-        pending += chunk
-    line, _, rest = pending.partition(b"\n")
-    return line.decode("utf-8", errors="replace"), rest
-
-
-def start_game(args, data_dir):
-    command = [args.binary, "--automation", "--headless", "--data-dir", data_dir]
-    if args.seed is not None:
-        command += ["--seed", str(args.seed)]
-    return subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-
-
 def run(args, data_dir):
     try:
-        process = start_game(args, data_dir)
+        game = Game(seed=args.seed, data_dir=data_dir, binary=args.binary, timeout=args.timeout)
     except OSError as error:
         print(f"automation_runner: cannot run {args.binary}: {error}", file=sys.stderr)
         return 2
     failed = False
-    pending = b""
     for number, text, cmd in read_requests(args.requests):
-        try:
-            process.stdin.write(text.encode("utf-8") + b"\n")
-            process.stdin.flush()
-        except BrokenPipeError:
-            print(f"automation_runner: the game stopped reading before line {number}", file=sys.stderr)
-            return finish(process, 2)
-        reply, pending = read_reply(process, args.timeout, pending)
+        reply = game.send_line(text)
         if reply is None:
             print(f"automation_runner: no reply to line {number}: {text}", file=sys.stderr)
-            return finish(process, 2)
+            return finish(game, 2)
         print(reply, flush=True)
         if not reply_ok(reply):
             failed = True
@@ -104,7 +76,7 @@ def run(args, data_dir):
                 break
         if cmd == "quit":
             break  # the game ends after this reply
-    return finish(process, 1 if failed else 0)
+    return finish(game, 1 if failed else 0)
 
 
 def reply_ok(reply):
@@ -114,19 +86,9 @@ def reply_ok(reply):
         return False
 
 
-def finish(process, code):
+def finish(game, code):
     """Ends input (an orderly shutdown of the game) and waits for it."""
-    try:
-        process.stdin.close()
-    except BrokenPipeError:
-        pass
-    try:
-        exit_code = process.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        print("automation_runner: the game did not end; killed it", file=sys.stderr)
-        return 2
+    exit_code = game.close()
     if exit_code != 0:
         print(f"automation_runner: the game exited with {exit_code}", file=sys.stderr)
         return max(code, 2)

@@ -1,0 +1,327 @@
+#include "app/AutoplayRunner.h"
+
+#include <random>
+#include <unistd.h>
+
+#include "app/GameApp.h"
+#include "character/CharacterMovement.h"
+#include "core/BusSystem.h"
+#include "core/GameManager.h"
+#include "core/LevelManager.h"
+#include "core/RemoteConfig.h"
+#include "platform/automation/PrefsCommand.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/input/InputSystem.h"
+
+namespace GlamDash {
+
+namespace {
+
+constexpr int kLoadingFrames = 120;
+// Without the screens, the claim comes this long after the end line, about
+// when the win screen's button shows.
+constexpr float kEndScreenSeconds = 2;
+// How long the bot waits for a screen's control to take a tap.
+constexpr int kScreenFrames = 600;
+constexpr int kTryEveryFrames = 6;
+
+const char* PhaseName(FingerEvent::Phase phase) {
+  switch (phase) {
+    case FingerEvent::Phase::Began:
+      return "began";
+    case FingerEvent::Phase::Moved:
+      return "moved";
+    case FingerEvent::Phase::Ended:
+      return "ended";
+  }
+  return "cancelled";
+}
+
+Platform::TouchPhase TouchPhaseOf(FingerEvent::Phase phase) {
+  switch (phase) {
+    case FingerEvent::Phase::Began:
+      return Platform::TouchPhase::Began;
+    case FingerEvent::Phase::Moved:
+      return Platform::TouchPhase::Moved;
+    case FingerEvent::Phase::Ended:
+      return Platform::TouchPhase::Ended;
+  }
+  return Platform::TouchPhase::Cancelled;
+}
+
+std::filesystem::path FreshDataDir(std::uint64_t seed) {
+  std::random_device device;
+  return std::filesystem::temp_directory_path() /
+         ("glamdash-autoplay-" + std::to_string(seed) + "-" + std::to_string(::getpid()) + "-" +
+          std::to_string(device()));
+}
+
+int CashReward() {
+  RemoteConfig* config = RemoteConfig::Instance();
+  return config != nullptr ? config->GetRemoteValue(RemoteParameter::CashReward) : 100;
+}
+
+}  // namespace
+
+const char* OutcomeName(LevelResult::Outcome outcome) {
+  switch (outcome) {
+    case LevelResult::Outcome::Won:
+      return "won";
+    case LevelResult::Outcome::Lost:
+      return "lost";
+    case LevelResult::Outcome::Timeout:
+      return "timeout";
+  }
+  return "?";
+}
+
+AutoplayRunner::AutoplayRunner(AutoplayOptions given) : options(std::move(given)), bot(options.policy, options.seed) {}
+
+AutoplayRunner::~AutoplayRunner() {
+  if (subscribed) {
+    BusSystem::OnLevelDone.Unsubscribe(this, &AutoplayRunner::HandleLevelDone);
+    BusSystem::OnUpdateCurrency.Unsubscribe(this, &AutoplayRunner::HandleUpdateCurrency);
+    BusSystem::OnMagnetActivate.Unsubscribe(this, &AutoplayRunner::HandleMagnetActivate);
+    BusSystem::OnNewLevelLoad.Unsubscribe(this, &AutoplayRunner::HandleNewLevelLoad);
+  }
+  if (engine) {
+    engine->Shutdown();
+    engine.reset();
+    ResetProcessState();
+  }
+  wiring.reset();
+  if (ownDataDir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+  }
+}
+
+std::string AutoplayRunner::Start() {
+  ownDataDir = options.dataDir.empty();
+  dataDir = ownDataDir ? FreshDataDir(options.seed) : options.dataDir;
+  GameOptions game;
+  game.dataDir = dataDir;
+  game.seed = options.seed;
+  game.deterministic = true;
+  game.publisherAnswers = Platform::PublisherAnswers::Load(dataDir);
+  // Wired as the automation interface wires the game, so that a recording
+  // replays there exactly.
+  wiring = std::make_unique<AutomationWiring>(game.publisherAnswers);
+  Platform::Automation::AutomationProbes probes = wiring->Probes();
+  engine = StartGame(game);
+  if (probes.engineStarted) probes.engineStarted(*engine);
+  screens = std::make_unique<AutoplayScreens>(*engine);
+  if (!options.recordTo.empty()) {
+    recorder = std::make_unique<ReplayRecorder>(options.frameTime, Platform::Json{{"seed", options.seed},
+                                                               {"content", ReplayRecorder::ContentVersion()},
+                                                               {"policy", PolicyName(options.policy)},
+                                                               {"levels", options.levels}});
+  }
+  for (int i = 0; i < kLoadingFrames && Heroine() == nullptr; ++i) Step();
+  if (Heroine() == nullptr) return "the game scene never loaded";
+  BusSystem::OnLevelDone.Subscribe(this, &AutoplayRunner::HandleLevelDone);
+  BusSystem::OnUpdateCurrency.Subscribe(this, &AutoplayRunner::HandleUpdateCurrency);
+  BusSystem::OnMagnetActivate.Subscribe(this, &AutoplayRunner::HandleMagnetActivate);
+  BusSystem::OnNewLevelLoad.Subscribe(this, &AutoplayRunner::HandleNewLevelLoad);
+  subscribed = true;
+  // The first level comes with the game manager's first frame.
+  for (int i = 0; i < 10 && !loaded; ++i) Step();
+  if (!loaded) return "the first level never loaded";
+  return {};
+}
+
+std::string AutoplayRunner::Finish() {
+  if (!engine) return {};
+  std::string error;
+  if (recorder) {
+    Platform::Json prefs = Platform::Automation::PrefsCommand(engine->Prefs()).Run({{"op", "all"}}).value;
+    Platform::Json expect{{"events", wiring->TakeEvents()}, {"prefs", std::move(prefs)}};
+    error = recorder->Write(options.recordTo, expect);
+  }
+  return error;
+}
+
+CharacterMovement* AutoplayRunner::Heroine() const { return engine->FindFirst<CharacterMovement>(); }
+
+void AutoplayRunner::Step() {
+  engine->Step(options.frameTime);
+  ++frames;
+  if (recorder) recorder->Frame();
+}
+
+void AutoplayRunner::StepFor(float seconds) {
+  for (float t = 0; t < seconds; t += options.frameTime) Step();
+}
+
+void AutoplayRunner::Queue(const FingerEvent& event) {
+  Platform::TouchEvent touch{0, TouchPhaseOf(event.phase), {event.x, event.y}};
+  std::string refused = Platform::InputSystem::Of(*engine).QueueTouch(touch);
+  if (!refused.empty()) return;
+  if (recorder) {
+    recorder->Request({{"cmd", "touch"}, {"phase", PhaseName(event.phase)}, {"x", event.x}, {"y", event.y}});
+  }
+}
+
+void AutoplayRunner::CallBus(const std::string& op, Platform::Json args) {
+  if (recorder) {
+    recorder->Request({{"cmd", "call"}, {"target", {{"static", "GlamDash.BusSystem"}}}, {"op", op}, {"args", args}});
+  }
+  if (op == "CallNewLevelStart") {
+    BusSystem::CallNewLevelStart();
+  } else if (op == "CallNewLevelLoad") {
+    BusSystem::CallNewLevelLoad();
+  } else if (op == "CallUpdateCurrency") {
+    BusSystem::CallUpdateCurrency(CurrencyType::SC, args.at(1).get<float>());
+  }
+}
+
+// --- the bus ------------------------------------------------------------------
+
+void AutoplayRunner::HandleLevelDone(bool isWin) {
+  ++current.endLines;
+  if (levelDone) return;
+  levelDone = true;
+  won = isWin;
+  if (CharacterMovement* heroine = Heroine()) {
+    if (CharacterInventory* outfit = heroine->inventory.Get()) current.good = outfit->CorrectCollected();
+  }
+  current.followers = FollowersWithHer();
+}
+
+void AutoplayRunner::HandleUpdateCurrency(CurrencyType type, float amount) {
+  int n = static_cast<int>(amount);
+  if (n <= 0) return;
+  if (type == CurrencyType::SC) current.cash += n;
+  if (type == CurrencyType::HC) current.diamonds += n;
+  if (type == CurrencyType::Key) current.keys += n;
+}
+
+void AutoplayRunner::HandleMagnetActivate() { current.allGood = true; }
+
+void AutoplayRunner::HandleNewLevelLoad() { loaded = true; }
+
+int AutoplayRunner::FollowersWithHer() const {
+  CharacterMovement* heroine = Heroine();
+  if (heroine == nullptr) return 0;
+  int alive = 0;
+  for (const auto& guy : heroine->guyCollectList) alive += guy.Get() != nullptr ? 1 : 0;
+  return alive;
+}
+
+// --- one level --------------------------------------------------------------------
+
+bool AutoplayRunner::Press(const std::string& component, const std::string& field) {
+  std::string path = screens->PathOf(component, field);
+  if (!screens->Click(path)) return false;
+  if (recorder) recorder->Request({{"cmd", "click"}, {"target", {{"path", path}}}});
+  return true;
+}
+
+bool AutoplayRunner::DismissOffers() {
+  if (engine->GetTime().timeScale != 0) return false;
+  return Press("QXTOOL.SuitBuyPanel", "CloseBtn");
+}
+
+void AutoplayRunner::StartRun() {
+  if (screens->Present()) {
+    const std::string controller = AutoplayScreens::kController;
+    for (int i = 0; i < kScreenFrames; ++i) {
+      // The chest room opens over the start screen while three keys are held.
+      if (i % kTryEveryFrames == 0) {
+        if (DismissOffers()) {
+          // the suit offer over the start screen
+        } else if (screens->Shown(screens->PathOf(controller, "chestPanel"))) {
+          Press(controller, "continueChestButton");
+        } else if (Press(controller, "startButton")) {
+          return;
+        }
+      }
+      Step();
+    }
+    Platform::Log::Warning("autoplay: the start screen never took the tap; starting the level through the bus");
+  }
+  CallBus("CallNewLevelStart", Platform::Json::array());
+}
+
+void AutoplayRunner::Claim() {
+  if (screens->Present()) {
+    for (int i = 0; i < kScreenFrames; ++i) {
+      if (i % kTryEveryFrames == 0) {
+        bool pressed = won ? Press(AutoplayScreens::kController, "continueButton") : Press("Lose", "StartButton");
+        if (pressed) return;
+      }
+      Step();
+    }
+    Platform::Log::Warning("autoplay: the end screen never took the tap; claiming through the bus");
+  }
+  // The end screen's claim: the reward, then the next level's load.
+  CallBus("CallUpdateCurrency", Platform::Json::array({"SC", CashReward()}));
+  CallBus("CallNewLevelLoad", Platform::Json::array());
+}
+
+void AutoplayRunner::SetNextTemplate(int index) {
+  if (GameManager* game = GameManager::Instance()) game->levelToLoad = index;
+  if (recorder) {
+    recorder->Request({{"cmd", "set"},
+                       {"target", {{"component", "GlamDash.GameManager"}}},
+                       {"field", "levelToLoad"},
+                       {"value", index}});
+  }
+}
+
+void AutoplayRunner::LoadTemplate(int index) {
+  SetNextTemplate(index);
+  loaded = false;
+  CallBus("CallNewLevelLoad", Platform::Json::array());
+  Step();
+}
+
+LevelResult AutoplayRunner::PlayLevel(bool claim, std::optional<int> next) {
+  GameManager* game = GameManager::Instance();
+  LevelResult result;
+  current = LevelResult{};
+  current.number = game != nullptr ? game->currentLevel + 1 : 0;
+  if (Platform::SceneObject* level = game != nullptr && game->levelMan ? game->levelMan->_newLevel.Get() : nullptr) {
+    current.level = level->Name();
+  }
+  levelDone = false;
+  won = false;
+  bot.Reset(*engine, engine->GetTime().time);
+  StepFor(options.startDelay);
+  StartRun();
+
+  CharacterMovement* heroine = Heroine();
+  double started = -1;
+  // Counted in frames: a panel that stops game time must not stop the bot.
+  const auto deadline = frames + static_cast<std::int64_t>(options.levelTimeout / options.frameTime);
+  while (!levelDone && frames < deadline) {
+    heroine = Heroine();
+    if (heroine == nullptr) break;
+    if (frames % kTryEveryFrames == 0) DismissOffers();
+    if (heroine->isPlaying && started < 0) started = engine->GetTime().time;
+    fingers.clear();
+    bot.Think(*engine, *heroine, fingers);
+    for (const FingerEvent& event : fingers) Queue(event);
+    Step();
+  }
+  current.runSeconds = started >= 0 ? static_cast<float>(engine->GetTime().time - started) : 0;
+  fingers.clear();
+  bot.Lift(fingers);
+  for (const FingerEvent& event : fingers) Queue(event);
+  if (!levelDone) {
+    current.outcome = LevelResult::Outcome::Timeout;
+  } else {
+    current.outcome = won ? LevelResult::Outcome::Won : LevelResult::Outcome::Lost;
+  }
+  if (!screens->Present() || !claim) StepFor(kEndScreenSeconds);
+  if (claim) {
+    loaded = false;
+    if (next) SetNextTemplate(*next);
+    Claim();
+    Step();
+  }
+  result = current;
+  return result;
+}
+
+}  // namespace GlamDash

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AutoplayBot.h"
+#include "app/AutoplayScreens.h"
+#include "app/AutomationWiring.h"
+#include "app/ReplayRecorder.h"
+#include "core/GameTypes.h"
+#include "platform/scene/Engine.h"
+
+namespace GlamDash {
+
+class CharacterMovement;
+
+// One level as the bot played it.
+struct LevelResult {
+  enum class Outcome { Won, Lost, Timeout };
+  int number = 0;  // as shown to the player
+  std::string level;  // the template's name
+  Outcome outcome = Outcome::Lost;
+  int good = 0;      // good items worn at the end line
+  int followers = 0;  // boys with her at the end line
+  bool allGood = false;  // the whole outfit was good at some moment
+  int cash = 0;          // earned from this level's load to the next, the claim included
+  int diamonds = 0;
+  int keys = 0;
+  int endLines = 0;     // times the end line was reached (once, in a sound level)
+  float runSeconds = 0;  // game time from the start wait's end to the end line
+};
+
+const char* OutcomeName(LevelResult::Outcome outcome);
+
+struct AutoplayOptions {
+  int levels = 1;
+  AutoplayPolicy policy = AutoplayPolicy::Good;
+  std::uint64_t seed = 1;
+  std::filesystem::path dataDir;  // empty: a fresh folder, removed afterwards
+  float startDelay = 0.5f;        // seconds on the start screen before the tap
+  float levelTimeout = 120;       // game seconds a run may last
+  // Game time a frame steps. A player's phone runs 1/60; a soak that only
+  // cares about the level loop may take longer steps.
+  float frameTime = 1.0f / 60;
+  std::filesystem::path recordTo;  // empty: no recording
+};
+
+// Plays levels through the real game: starts it in a data folder, taps
+// start, steers with the bot, claims at the end and loads the next, as a
+// player would through the screens (or, where the screens are not in the
+// scene, the way their buttons drive the level loop).
+class AutoplayRunner {
+ public:
+  explicit AutoplayRunner(AutoplayOptions options);
+  ~AutoplayRunner();
+  AutoplayRunner(const AutoplayRunner&) = delete;
+  AutoplayRunner& operator=(const AutoplayRunner&) = delete;
+
+  // Empty on success, else why the game could not be played.
+  std::string Start();
+  // Plays one level to its end screen and, with claim, through the claim
+  // that loads the next: the game's next, or the template at index next.
+  LevelResult PlayLevel(bool claim = true, std::optional<int> next = std::nullopt);
+  // Puts the template at this index of the level list on the track next,
+  // as a saved game on that level would (the level checker).
+  void LoadTemplate(int index);
+  // The template the next level load takes, as a saved game on it would.
+  void SetNextTemplate(int index);
+  void SetPolicy(AutoplayPolicy policy) { bot = AutoplayBot(policy, options.seed); }
+  void SetStartDelay(float seconds) { options.startDelay = seconds; }
+  // Ends the game in order; the recording, if any, is written.
+  std::string Finish();
+
+  Platform::Engine& GetEngine() { return *engine; }
+  // Frames stepped and game time played, over the whole session.
+  std::int64_t Frames() const { return frames; }
+
+  // Bus handlers; public only so that the bus can reach them.
+  void HandleLevelDone(bool isWin);
+  void HandleUpdateCurrency(CurrencyType type, float amount);
+  void HandleMagnetActivate();
+  void HandleNewLevelLoad();
+
+ private:
+  CharacterMovement* Heroine() const;
+  void Step();
+  void StepFor(float seconds);
+  void Queue(const FingerEvent& event);
+  void CallBus(const std::string& op, Platform::Json args);
+  void StartRun();
+  void Claim();
+  // Presses a control the screens name (see AutoplayScreens::PathOf), as
+  // the automation click does; false while it is not there to press.
+  bool Press(const std::string& component, const std::string& field);
+  // While a panel has stopped game time, closes the offers a player would
+  // wave away; true when it pressed something.
+  bool DismissOffers();
+  int FollowersWithHer() const;
+
+  AutoplayOptions options;
+  std::filesystem::path dataDir;
+  bool ownDataDir = false;
+  std::unique_ptr<AutomationWiring> wiring;
+  std::unique_ptr<Platform::Engine> engine;
+  std::unique_ptr<ReplayRecorder> recorder;
+  std::unique_ptr<AutoplayScreens> screens;
+  AutoplayBot bot;
+  std::vector<FingerEvent> fingers;
+  std::int64_t frames = 0;
+  bool subscribed = false;
+
+  // This level, as the bus tells it.
+  bool levelDone = false;
+  bool won = false;
+  bool loaded = false;
+  LevelResult current;
+};
+
+}  // namespace GlamDash
