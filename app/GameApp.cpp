@@ -7,6 +7,7 @@
 #include "core/GameRegistry.h"
 #include "backends/desktop/DesktopPublisherBridge.h"
 #include "backends/desktop/DesktopShellServices.h"
+#include "screens/HintPanel.h"
 
 namespace GlamDash {
 
@@ -18,6 +19,10 @@ std::unique_ptr<Platform::Engine> StartGame(const GameOptions& options) {
   engineOptions.registerTypes = RegisterGameTypes;
   auto engine = options.backend ? std::make_unique<Platform::Engine>(std::move(engineOptions), options.backend())
                                 : std::make_unique<Platform::Engine>(std::move(engineOptions));
+  // The player is told once, not every flush, that progress stays unsaved.
+  engine->Prefs().SetCannotSaveListener([] {
+    if (HintPanel* hints = HintPanel::Instance()) hints->Show(kCannotSaveHint);
+  });
   auto answers = options.publisherAnswers ? options.publisherAnswers : Platform::PublisherAnswers::Load(options.dataDir);
   Platform::PublisherBridge::Install(*engine, std::make_unique<Platform::DesktopPublisherBridge>(answers));
   Platform::ShellServices::Install(*engine, std::make_unique<Platform::DesktopShellServices>(answers));

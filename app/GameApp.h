@@ -11,6 +11,9 @@
 
 namespace GlamDash {
 
+// Shown once when saved progress cannot be written.
+inline constexpr const char* kCannotSaveHint = "进度无法保存";
+
 struct GameOptions {
   std::filesystem::path dataDir;
   std::uint64_t seed = 0;

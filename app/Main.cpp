@@ -140,6 +140,8 @@ int RunAutomation(const CommandLine& line) {
   std::signal(SIGPIPE, SIG_IGN);
   std::uint64_t seed = SeedFor(line);
   GlamDash::GameOptions options = OptionsFor(line, seed);
+  // Before the answers are read, so their complaints reach the log file too.
+  Platform::Log::OpenFile(options.dataDir / "glamdash.log");
   options.publisherAnswers = Platform::PublisherAnswers::Load(options.dataDir);
   if (!ChooseBackend(line, options)) return 1;
   GlamDash::AutomationWiring wiring(options.publisherAnswers);

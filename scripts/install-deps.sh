@@ -10,6 +10,7 @@ packages=(
   libstb-dev fonts-wqy-microhei
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "backends/desktop/SettingsFile.h"
 #include "platform/diagnostics/Log.h"
 
 namespace Platform {
@@ -95,10 +96,9 @@ std::string AdSettings::ReadEntry(const std::string& position, const Json& entry
 }
 
 void AdSettings::ReadSettingsFile(const std::filesystem::path& file) {
-  std::error_code missing;
-  if (!std::filesystem::exists(file, missing)) return;
-  std::ifstream in(file);
-  Json read = Json::parse(in, nullptr, false);
+  std::string text;
+  if (!SettingsFile::Read(file, text, "ad settings: ")) return;
+  Json read = Json::parse(text, nullptr, false);
   if (read.is_discarded() || !read.is_object() || !read.contains("ads")) return;
   const Json& ads = read["ads"];
   std::string where = "ad settings: " + file.string() + ": ";

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "backends/desktop/SettingsFile.h"
 #include "platform/diagnostics/Log.h"
 
 namespace Platform {
@@ -119,10 +120,9 @@ bool PublisherAnswers::IsText(const std::string& name) const {
 }
 
 void PublisherAnswers::ReadSettingsFile(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return;
-  std::ifstream in(file);
-  Json read = Json::parse(in, nullptr, false);
+  std::string text;
+  if (!SettingsFile::Read(file, text, "publisher answers: ")) return;
+  Json read = Json::parse(text, nullptr, false);
   if (read.is_discarded() || !read.is_object()) {
     Log::Error("publisher answers: " + file.string() + " is not a JSON object; the desktop answers stay");
     return;

@@ -140,6 +140,11 @@ void AutomationServer::Run(std::istream& in, std::ostream& out) {
 }
 
 std::string AutomationServer::HandleLine(const std::string& line) {
+  // A JSON text on the wire carries no byte-order mark; one there is a sign
+  // the script writes something other than what it means.
+  if (line.starts_with("\xEF\xBB\xBF")) {
+    return Reply(nullptr, CommandResult::BadRequest("the line starts with a byte-order mark"));
+  }
   Json request = Json::parse(line, nullptr, false);
   if (request.is_discarded()) return Reply(nullptr, CommandResult::BadRequest("the line is not valid JSON"));
   auto id = request.is_object() ? request.find("id") : request.end();
@@ -249,7 +254,7 @@ CommandResult AutomationServer::Find(const Json& request) {
   }
   if (request.contains("name")) {
     std::string error;
-    criteria.name = SceneQueries::CompileRegex(StringArg(request, "name"), error);
+    criteria.name = NamePattern::Compile(StringArg(request, "name"), error);
     if (!criteria.name) return CommandResult::BadRequest(error);
   }
   return CommandResult::Ok(SceneQueries(*engine).Find(criteria));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/automation/ArgumentRules.h"
@@ -44,8 +45,11 @@ std::string ProbeRequests::ReadTouch(const Json& request, TouchRequest& out) {
 
 std::string ProbeRequests::ReadPoint(const Json& request, const std::string& name, float& x, float& y) {
   const Json& point = request.at(name);
-  if (point.size() != 2 || !ArgumentRules::Fits(point[0], ArgKind::Number) ||
-      !ArgumentRules::Fits(point[1], ArgKind::Number)) {
+  auto fits = [](const Json& value) {
+    return ArgumentRules::Fits(value, ArgKind::Number) &&
+           std::abs(value.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+  };
+  if (!point.is_array() || point.size() != 2 || !fits(point[0]) || !fits(point[1])) {
     return "\"" + name + "\" must be [x, y] in screen pixels, got " + DescribeJson(point);
   }
   x = point[0].get<float>();

@@ -1,9 +1,3 @@
-// GCC 12 warns falsely inside std::regex's own code at -O2 (the warning is
-// raised where the templates are instantiated: here).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 #include "platform/automation/SceneQueries.h"
 
 namespace Platform::Automation {
@@ -51,7 +45,7 @@ Json SceneQueries::Find(const FindCriteria& criteria) const {
       [&](SceneObject& object) {
         if (object.IsDestroying()) return;
         if (criteria.tag && object.Tag() != *criteria.tag) return;
-        if (criteria.name && !MatchesWhole(*criteria.name, object.Name())) return;
+        if (criteria.name && !criteria.name->Matches(object.Name())) return;
         if (criteria.component == nullptr) {
           found.push_back(ObjectRefToJson(&object));
           return;
@@ -62,23 +56,6 @@ Json SceneQueries::Find(const FindCriteria& criteria) const {
       },
       !criteria.shownOnly);
   return found;
-}
-
-std::optional<std::regex> SceneQueries::CompileRegex(const std::string& pattern, std::string& error) {
-  try {
-    return std::regex(pattern, std::regex::ECMAScript);
-  } catch (const std::regex_error& problem) {
-    error = "bad regular expression \"" + pattern + "\": " + problem.what();
-    return std::nullopt;
-  }
-}
-
-bool SceneQueries::MatchesWhole(const std::regex& pattern, const std::string& text) {
-  try {
-    return std::regex_match(text, pattern);
-  } catch (const std::regex_error&) {
-    return false;  // too complex for this name: not a match
-  }
 }
 
 }  // namespace Platform::Automation

@@ -1,5 +1,6 @@
 #include "platform/diagnostics/Log.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -66,11 +67,21 @@ bool Log::Contains(std::string_view fragment) {
   return false;
 }
 
+// Past this size a log is moved to NAME.1 (replacing the one before) when the
+// game opens it, so the folder holds at most two logs' worth.
+constexpr std::uintmax_t kLongestLog = 1 << 20;
+
 void Log::OpenFile(const std::filesystem::path& path) {
   LogState& state = State();
   state.file.close();
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
+  const std::uintmax_t size = std::filesystem::file_size(path, ignored);
+  if (!ignored && size > kLongestLog) {
+    std::filesystem::path older = path;
+    older += ".1";
+    std::filesystem::rename(path, older, ignored);
+  }
   state.file.open(path, std::ios::app);
   if (!state.file.is_open()) {
     Write(LogLevel::Warning, "cannot open the log file " + path.string());

@@ -19,7 +19,7 @@ struct ValueTraits<Color> : ValueTraitsBase<Color> {
   static Json ToJson(const Color& c, const ValueContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
   static std::string FromJson(const Json& j, Color& out, const ValueContext&) {
     bool shaped = j.is_array() && (j.size() == 3 || j.size() == 4);
-    for (std::size_t i = 0; shaped && i < j.size(); ++i) shaped = j[i].is_number();
+    for (std::size_t i = 0; shaped && i < j.size(); ++i) shaped = IsFloatNumber(j[i]);
     if (!shaped) return "expected a colour [r, g, b] or [r, g, b, a], got " + DescribeJson(j);
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
     return {};

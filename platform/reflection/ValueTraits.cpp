@@ -10,8 +10,12 @@ SceneObject* ValueContext::Resolve(const std::string& path) const {
   return target != nullptr ? target->FindByPath(path) : nullptr;
 }
 
+// Containers are described by their size: dumping one recurses as deep as it
+// nests, and its text could be any length.
 std::string DescribeJson(const Json& value) {
-  std::string text = value.dump();
+  if (value.is_array()) return "array of " + std::to_string(value.size());
+  if (value.is_object()) return "object of " + std::to_string(value.size()) + " keys";
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (text.size() > 60) text = text.substr(0, 57) + "...";
   return std::string(value.type_name()) + " " + text;
 }

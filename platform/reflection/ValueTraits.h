@@ -62,6 +62,11 @@ std::string_view EnumName(E value) {
   return EnumNames<E>::names[index];
 }
 
+// A JSON number a float can hold; beyond that it would read back as null.
+inline bool IsFloatNumber(const Json& j) {
+  return j.is_number() && std::abs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 template <class T>
 struct ValueTraitsBase {
   static void Remap(T&, const CloneMap&) {}
@@ -83,6 +88,10 @@ struct ValueTraits<int> : ValueTraitsBase<int> {
   static std::string TypeName() { return "int"; }
   static Json ToJson(int v, const ValueContext&) { return v; }
   static std::string FromJson(const Json& j, int& out, const ValueContext&) {
+    // Read as signed, 2^64 - 1 would pass as -1.
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+      return "integer out of range: " + j.dump();
+    }
     if (j.is_number_integer()) {
       auto wide = j.get<long long>();
       if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) {
@@ -111,7 +120,12 @@ struct FloatingTraits : ValueTraitsBase<F> {
   }
   static std::string FromJson(const Json& j, F& out, const ValueContext&) {
     if (!j.is_number()) return "expected a number, got " + DescribeJson(j);
-    out = static_cast<F>(j.get<double>());
+    const double wide = j.get<double>();
+    // Beyond the type's range the value would read back as null.
+    if (!(std::abs(wide) <= static_cast<double>(std::numeric_limits<F>::max()))) {
+      return "number out of " + TypeName() + " range: " + j.dump();
+    }
+    out = static_cast<F>(wide);
     return {};
   }
 };
@@ -151,6 +165,7 @@ struct ValueTraits<E> : ValueTraitsBase<E> {
       return "unknown enumerator " + j.dump();
     }
     if (j.is_number_integer()) {
+      if (j.is_number_unsigned() && j.get<unsigned long long>() >= names.size()) return "enumerator out of range: " + j.dump();
       auto value = j.get<long long>();
       if (value < 0 || value >= static_cast<long long>(names.size())) return "enumerator out of range: " + j.dump();
       out = static_cast<E>(value);
@@ -165,7 +180,7 @@ struct ValueTraits<Vec3> : ValueTraitsBase<Vec3> {
   static std::string TypeName() { return "vector"; }
   static Json ToJson(const Vec3& v, const ValueContext&) { return Json::array({v.x, v.y, v.z}); }
   static std::string FromJson(const Json& j, Vec3& out, const ValueContext&) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+    if (!j.is_array() || j.size() != 3 || !IsFloatNumber(j[0]) || !IsFloatNumber(j[1]) || !IsFloatNumber(j[2])) {
       return "expected a vector [x, y, z], got " + DescribeJson(j);
     }
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
@@ -293,7 +308,9 @@ struct ValueTraits<T> {
   static std::string FromJson(const Json& j, T& out, const ValueContext& c) {
     if (!j.is_object()) return "expected a record object, got " + DescribeJson(j);
     T read = out;
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
+      const Json& value = item.value();
       auto it = std::find_if(Fields().entries.begin(), Fields().entries.end(),
                              [&](const auto& entry) { return entry.name == key; });
       if (it == Fields().entries.end()) return "unknown record field \"" + key + "\"";

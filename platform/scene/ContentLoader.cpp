@@ -79,9 +79,14 @@ bool ContentLoader::LoadScene(const std::filesystem::path& file) {
     Report(error);
     return false;
   }
+  if (!scene.is_object()) {
+    Report(file.string() + ": a scene file holds one object, got " + DescribeJson(scene));
+    return false;
+  }
   std::size_t errorsBefore = errors.size();
   if (scene.contains("templates")) {
-    for (const Json& entry : scene["templates"]) {
+    if (!scene["templates"].is_array()) Report(file.string() + ": \"templates\" must be a list of file names");
+    for (const Json& entry : scene["templates"].is_array() ? scene["templates"] : Json::array()) {
       if (!entry.is_string()) {
         Report(file.string() + ": a template entry must be a file name");
         continue;
@@ -89,7 +94,9 @@ bool ContentLoader::LoadScene(const std::filesystem::path& file) {
       LoadTemplate(contentDir / entry.get<std::string>());
     }
   }
-  Build(scene.value("objects", Json::array()), nullptr, file.string());
+  // Not value(): that copies, and a copy recurses as deep as the objects nest.
+  static const Json kNoObjects = Json::array();
+  Build(scene.contains("objects") ? scene["objects"] : kNoObjects, nullptr, file.string());
   return errors.size() == errorsBefore;
 }
 
@@ -98,6 +105,14 @@ SceneObject* ContentLoader::LoadTemplate(const std::filesystem::path& file) {
   std::string error;
   if (!ReadJson(file, description, error)) {
     Report(error);
+    return nullptr;
+  }
+  if (!description.is_object()) {
+    Report(file.string() + ": a template file holds one object, got " + DescribeJson(description));
+    return nullptr;
+  }
+  if (description.contains("name") && !description["name"].is_string()) {
+    Report(file.string() + ": an object's \"name\" must be a string");
     return nullptr;
   }
   std::string name = description.value("name", file.stem().string());
@@ -131,6 +146,13 @@ SceneObject* ContentLoader::BuildObject(const Json& description, SceneObject* pa
     Report(source + ": an object needs a \"name\"");
     return nullptr;
   }
+  // Each level costs a stack frame and a longer path to build.
+  if (objectDepth >= kMaxObjectDepth) {
+    Report(source + ": objects nest more than " + std::to_string(kMaxObjectDepth) + " deep; \"" +
+           description["name"].get<std::string>() + "\" and what is below it are left out");
+    return nullptr;
+  }
+  const DepthScope deeper(objectDepth);
   std::string name = description["name"].get<std::string>();
   SceneObject* object = asTemplate ? engine.CreateTemplate(name)
                                    : engine.CreateObject(name, parent != nullptr ? &parent->GetNode() : nullptr);
@@ -139,7 +161,14 @@ SceneObject* ContentLoader::BuildObject(const Json& description, SceneObject* pa
   Scope own = scope;
   if (!own.rootName.empty() && own.root.IsNull()) own.root = object->Id();
   if (description.contains("tag") && description["tag"].is_string()) object->SetTag(description["tag"]);
-  if (description.contains("layer") && description["layer"].is_number_integer()) object->SetLayer(description["layer"]);
+  if (description.contains("layer")) {
+    int layer = 0;
+    if (auto problem = ValueTraits<int>::FromJson(description["layer"], layer, {}); problem.empty()) {
+      object->SetLayer(layer);
+    } else {
+      Report(where + ": layer: " + problem);
+    }
+  }
   ApplyPlacement(*object, description, where);
   if (description.contains("components")) AddComponents(*object, description["components"], where, own);
   if (description.contains("children")) {
@@ -166,6 +195,10 @@ SceneObject* ContentLoader::BuildInstance(const Json& description, SceneObject* 
     return nullptr;
   }
   Json root = *found;  // a copy: the placement keys are replaced below
+  if (root.contains("name") && !root["name"].is_string()) {
+    Report(file.string() + ": an object's \"name\" must be a string");
+    return nullptr;
+  }
   std::string rootName = root.value("name", file.stem().string());
   root["name"] = rootName;
   for (const char* key : kPlacementKeys) {

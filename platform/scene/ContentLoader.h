@@ -81,6 +81,15 @@ class ContentLoader {
   std::vector<std::string> errors;
   std::map<std::filesystem::path, Json> instanceFiles;
   std::vector<std::filesystem::path> instancesBeingBuilt;
+  static constexpr int kMaxObjectDepth = 100;
+  int objectDepth = 0;
+  struct DepthScope {
+    explicit DepthScope(int& depth) : depth(depth) { ++depth; }
+    ~DepthScope() { --depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+    int& depth;
+  };
 };
 
 }  // namespace Platform

@@ -1,28 +1,47 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "platform/storage/DataFolderLock.h"
+#include "platform/storage/PrefValue.h"
+
 namespace Platform {
 
-enum class PrefType { Int, Float, String };
-
-struct PrefValue {
-  PrefType type = PrefType::Int;
-  int intValue = 0;
-  float floatValue = 0;
-  std::string stringValue;
-};
+class PreferenceDatabase;
 
 // The player's saved progress. Reads and writes go to memory at once; Save()
 // commits the changes to an SQLite file in WAL mode, cheap enough to call on
 // every balance change. Checkpoints run on a background thread so a flush never
-// waits for one. If the file cannot be used the store keeps working in memory,
-// so the game still runs; every such problem is logged.
+// waits for one.
+//
+// What the store promises:
+// - A value is on disk once Save() has returned true for it: a killed process
+//   loses only what was written after the last successful Save(), a power
+//   loss only what was written after the last successful Sync().
+// - Save() and Sync() say when they fail. A failed commit writes nothing and
+//   keeps every change pending, so the next Save() retries all of it; the
+//   first failure of a streak is logged and reported to the cannot-save
+//   listener (the game shows the player one hint), and the recovery is logged.
+// - Opening never deletes a store. A file that is damaged, empty, of another
+//   program or format, read-only, or a folder in place of the file, is moved
+//   to FILE.damaged-N with its companions, logged with the number of values
+//   still readable from it, and replaced by a working store holding those
+//   values. A WAL that belongs to another store, or is older than the file, is
+//   moved to FILE.damaged-N-wal instead of being replayed.
+// - Opening is bounded in time whatever the file holds: checking it and
+//   reading what is left of it each give up after a few seconds.
+// - When no file can be written (a full disk, a read-only folder) the store
+//   keeps the values it could read in memory, logs why, and reports that it
+//   cannot save; the game still runs.
+// - One process owns a data folder (an advisory lock on the folder). A second
+//   copy of the game on the same folder reads the saved values, keeps them in
+//   memory only, writes nothing there and says so; its progress is not kept.
 class PreferenceStore {
  public:
   PreferenceStore();
@@ -50,17 +69,23 @@ class PreferenceStore {
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
-  // Survives a killed process once this returns.
-  void Save();
-  // Survives a power loss once this returns; called at level loads, which can
-  // afford the disk sync that a frame cannot.
-  void Sync();
+  // Survives a killed process once this returns true. A store that was never
+  // given a file keeps values in memory by design and answers true.
+  bool Save();
+  // Survives a power loss once this returns true; called at level loads,
+  // which can afford the disk sync that a frame cannot.
+  bool Sync();
 
   bool IsPersistent() const;
+  // True from a failed open or flush until a flush succeeds again.
+  bool CannotSave() const { return cannotSave; }
+  // Called once each time saving starts to fail (at once if it already has).
+  void SetCannotSaveListener(std::function<void()> listener);
 
   // Holds every Save() made while it lives and commits them once when the
   // outermost batch ends, so writes that belong together (a price and what
-  // it bought) reach the disk together or not at all.
+  // it bought) reach the disk together or not at all. A held Save() answers
+  // false: nothing of it is on disk yet.
   class Batch {
    public:
     explicit Batch(PreferenceStore& store);
@@ -73,14 +98,20 @@ class PreferenceStore {
   };
 
  private:
-  class Database;
-
   void Set(const std::string& key, PrefValue value);
+  bool OpenInMemory(const std::string& why);
+  bool Replace(const std::filesystem::path& file, const std::string& problem);
+  bool HasPending() const { return clearAll || !dirtyKeys.empty(); }
+  void StartFailing();
 
   std::map<std::string, PrefValue> values;
   std::set<std::string> dirtyKeys;
   bool clearAll = false;
-  std::unique_ptr<Database> database;
+  bool cannotSave = false;
+  std::filesystem::path file;
+  std::unique_ptr<PreferenceDatabase> database;
+  DataFolderLock lock;
+  std::function<void()> cannotSaveListener;
   int batchDepth = 0;
   bool saveHeld = false;
 };

@@ -42,7 +42,7 @@ struct ValueTraits<Vec2> : ValueTraitsBase<Vec2> {
   static std::string TypeName() { return "vector2"; }
   static Json ToJson(const Vec2& v, const ValueContext&) { return Json::array({v.x, v.y}); }
   static std::string FromJson(const Json& j, Vec2& out, const ValueContext&) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+    if (!j.is_array() || j.size() != 2 || !IsFloatNumber(j[0]) || !IsFloatNumber(j[1])) {
       return "expected a vector [x, y], got " + DescribeJson(j);
     }
     out = {j[0].get<float>(), j[1].get<float>()};
@@ -56,7 +56,7 @@ struct ValueTraits<Rect> : ValueTraitsBase<Rect> {
   static Json ToJson(const Rect& r, const ValueContext&) { return Json::array({r.x, r.y, r.width, r.height}); }
   static std::string FromJson(const Json& j, Rect& out, const ValueContext&) {
     bool shaped = j.is_array() && j.size() == 4;
-    for (std::size_t i = 0; shaped && i < 4; ++i) shaped = j[i].is_number();
+    for (std::size_t i = 0; shaped && i < 4; ++i) shaped = IsFloatNumber(j[i]);
     if (!shaped) return "expected a rectangle [x, y, width, height], got " + DescribeJson(j);
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
     return {};

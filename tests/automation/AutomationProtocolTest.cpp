@@ -128,6 +128,16 @@ TEST_F(AutomationProtocol, MalformedRequestsAreBadRequestsAndChangeNothing) {
       {R"({"id": 7, "cmd": "platform", "answers": {"IsOppo": "yes"}})", 7},
       {R"({"id": 7, "cmd": "platform", "answers": {"IsOpo": true}})", 7},
       {R"({"id": 7, "cmd": "restart", "kill": 1})", 7},
+      {"\xEF\xBB\xBF" R"({"id": 7, "cmd": "hello"})", nullptr},
+      {R"({"id": 7, "cmd": "set", "target": {"path": "$ROOT"}, "field": "layer", "value": 18446744073709551615})", 7},
+      {R"({"id": 7, "cmd": "set", "target": {"path": "$ROOT"}, "field": "layer", "value": 9223372036854775808})", 7},
+      {R"({"id": 7, "cmd": "set", "target": {"path": "$ROOT"}, "field": "localScale", "value": [1e39, 1, 1]})", 7},
+      {R"({"id": 7, "cmd": "prefs", "op": "set", "key": "k", "value": 18446744073709551615, "type": "int"})", 7},
+      {R"({"id": 7, "cmd": "prefs", "op": "set", "key": "k", "value": 1e39, "type": "float"})", 7},
+      {R"({"id": 7, "cmd": "touch", "phase": "began", "x": 1e39, "y": 2})", 7},
+      {R"({"id": 7, "cmd": "find", "name": ")" + std::string(20000, '(') + "a" + std::string(20000, ')') + R"("})", 7},
+      {R"({"id": 7, "cmd": "find", "name": ")" + std::string(100000, 'a') + R"("})", 7},
+      {R"({"id": 7, "cmd": "find", "name": "(a)\\1"})", 7},
   };
   for (const Case& each : cases) {
     std::string line = ReplaceAll(each.line, "$ROOT", root);
@@ -143,6 +153,21 @@ TEST_F(AutomationProtocol, MalformedRequestsAreBadRequestsAndChangeNothing) {
   EXPECT_EQ(Clock(session)["frame"], 0);
   EXPECT_EQ(session.Result({{"cmd", "prefs"}, {"op", "all"}}), Json::object());
   EXPECT_EQ(session.Result({{"cmd", "events"}}), Json::array()) << "a refused call raised an event";
+  EXPECT_EQ(session.Quit(), 0);
+}
+
+// std::regex recursed once per character of the name.
+TEST_F(AutomationProtocol, FindMatchesAVeryLongNameWithoutCrashing) {
+  AutomationSession session(DataDir());
+  Json before = session.Result({{"cmd", "dump"}});
+  ASSERT_FALSE(before.empty());
+  const std::string root = before[0]["name"];
+  const std::string name(100000, 'a');
+  Set(session, Path(root), "name", name);
+  const Json found = session.Result({{"cmd", "find"}, {"name", "(a|b)*"}});
+  ASSERT_EQ(found.size(), 1u) << found.dump().substr(0, 200);
+  EXPECT_EQ(found[0]["path"], name);
+  EXPECT_EQ(session.Result({{"cmd", "find"}, {"name", "(a|b)*c"}}), Json::array());
   EXPECT_EQ(session.Quit(), 0);
 }
 

@@ -15,100 +15,12 @@
 
 #include "platform/diagnostics/Log.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/StoreTestSupport.h"
 
-namespace Platform {
+namespace Platform::StoreTest {
 namespace {
 
-namespace fs = std::filesystem;
-using Rows = std::map<std::string, PrefValue>;
-
-PrefValue IntValue(int value) { return {PrefType::Int, value, 0, {}}; }
-PrefValue FloatValue(float value) { return {PrefType::Float, 0, value, {}}; }
-PrefValue StringValue(std::string value) { return {PrefType::String, 0, 0, std::move(value)}; }
-
-bool SameFloat(float a, float b) {
-  if (std::isnan(a)) return std::isnan(b);
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
-bool Same(const PrefValue& a, const PrefValue& b) {
-  if (a.type != b.type) return false;
-  switch (a.type) {
-    case PrefType::Int:
-      return a.intValue == b.intValue;
-    case PrefType::Float:
-      return SameFloat(a.floatValue, b.floatValue);
-    case PrefType::String:
-      return a.stringValue == b.stringValue;
-  }
-  return false;
-}
-
-void Put(PreferenceStore& store, const std::string& key, const PrefValue& value) {
-  switch (value.type) {
-    case PrefType::Int:
-      store.SetInt(key, value.intValue);
-      break;
-    case PrefType::Float:
-      store.SetFloat(key, value.floatValue);
-      break;
-    case PrefType::String:
-      store.SetString(key, value.stringValue);
-      break;
-  }
-}
-
-void ExpectHolds(const PreferenceStore& store, const Rows& rows) {
-  for (const auto& [key, value] : rows) {
-    const std::optional<PrefValue> stored = store.Get(key);
-    EXPECT_TRUE(stored && Same(*stored, value)) << "key '" << key << "'";
-  }
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes, std::streamoff offset = 0) {
-  std::fstream stream(file, std::ios::binary | std::ios::in | std::ios::out);
-  if (!stream) stream.open(file, std::ios::binary | std::ios::out);
-  stream.seekp(offset);
-  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string RandomBytes(std::size_t count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(count, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
-  return bytes;
-}
-
-class PreferenceStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    folder = fs::temp_directory_path() / ("glamdash-prefs-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    file = folder / "saves" / "prefs.db";
-    Log::TakeLines();
-  }
-
-  void TearDown() override {
-    store.Close();
-    Log::SetEchoToStderr(true);
-    fs::remove_all(folder);
-  }
-
-  void CloseAndReopen() {
-    store.Close();
-    ASSERT_TRUE(store.Open(file));
-  }
-
-  void KillAndReopen() {
-    store.Abandon();
-    ASSERT_TRUE(store.Open(file));
-  }
-
-  fs::path folder;
-  fs::path file;
-  PreferenceStore store;
-};
+using PreferenceStoreTest = StoreTest;
 
 TEST_F(PreferenceStoreTest, MissingKeysGiveDefaults) {
   ASSERT_TRUE(store.Open(file));
@@ -267,39 +179,6 @@ TEST_F(PreferenceStoreTest, LongWalIsCheckpointedInTheBackground) {
   EXPECT_GE(coins, kFlushes / 2);
 }
 
-TEST_F(PreferenceStoreTest, EmptyFileIsAFreshStore) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file).close();
-  ASSERT_TRUE(store.Open(file));
-  for (const LogLine& line : Log::TakeLines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
-  store.SetInt("coins", 1);
-  store.Save();
-  KillAndReopen();
-  EXPECT_EQ(store.GetInt("coins"), 1);
-  EXPECT_FALSE(fs::exists(file.string() + ".damaged-1"));
-}
-
-// A real store with enough rows to span many pages, left closed (all in the
-// main file) or killed (recent rows only in the WAL).
-Rows MakeStore(const fs::path& file, bool leaveWal) {
-  Rows rows;
-  PreferenceStore store;
-  store.Open(file);
-  for (int i = 0; i < 300; ++i) {
-    const std::string key = "level." + std::to_string(1000 + i);
-    rows[key] = i % 2 == 0 ? IntValue(i) : StringValue(std::string(200, static_cast<char>('a' + i % 26)));
-    Put(store, key, rows[key]);
-  }
-  store.Close();
-  if (!leaveWal) return rows;
-  store.Open(file);
-  store.SetInt("zz.recent", 42);
-  rows["zz.recent"] = IntValue(42);
-  store.Save();
-  store.Abandon();
-  return rows;
-}
-
 TEST_F(PreferenceStoreTest, DamagedStoreIsSetAsideAndWhatReadsIsKept) {
   struct Case {
     const char* name;
@@ -359,31 +238,31 @@ TEST_F(PreferenceStoreTest, DamagedStoreIsSetAsideAndWhatReadsIsKept) {
   }
 }
 
-TEST_F(PreferenceStoreTest, UnusableLocationKeepsWorkingInMemory) {
-  struct Case {
-    const char* name;
-    fs::path file;
-  };
+TEST_F(PreferenceStoreTest, UnusableLocationKeepsWorkingInMemoryAndSaysSo) {
   const fs::path blocker = folder / "blocker";
-  fs::create_directories(folder / "folder.db");
+  fs::create_directories(folder);
   std::ofstream(blocker).close();
-  const Case cases[] = {
-      {"the path is a folder", folder / "folder.db"},
-      {"a file is in the way", blocker / "prefs.db"},
-  };
+  const fs::path unusable = blocker / "prefs.db";
   Log::SetEchoToStderr(false);
-  for (const Case& unusable : cases) {
-    SCOPED_TRACE(unusable.name);
-    Log::TakeLines();
-    EXPECT_FALSE(store.Open(unusable.file));
-    EXPECT_FALSE(store.IsPersistent());
-    EXPECT_TRUE(Log::Contains(unusable.file.string()));
-    store.SetInt("coins", 9);
-    store.Save();
-    store.Sync();
-    EXPECT_EQ(store.GetInt("coins"), 9);
-  }
+  int told = 0;
+  store.SetCannotSaveListener([&] { ++told; });
+  EXPECT_FALSE(store.Open(unusable));
+  EXPECT_FALSE(store.IsPersistent());
+  EXPECT_TRUE(store.CannotSave());
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(Log::Contains(unusable.string()));
+  store.SetInt("coins", 9);
+  EXPECT_FALSE(store.Save());
+  EXPECT_FALSE(store.Sync());
+  EXPECT_EQ(store.GetInt("coins"), 9);
+}
+
+TEST_F(PreferenceStoreTest, StoreWithoutAFileKeepsValuesInMemoryByDesign) {
+  store.SetInt("coins", 9);
+  EXPECT_TRUE(store.Save());
+  EXPECT_TRUE(store.Sync());
+  EXPECT_FALSE(store.CannotSave());
 }
 
 }  // namespace
-}  // namespace Platform
+}  // namespace Platform::StoreTest

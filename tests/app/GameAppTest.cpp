@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "platform/storage/DataFolderLock.h"
+#include "platform/ui/Text.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+using GameAppTest = GameFixture;
+
+std::string HintText(Platform::Engine& engine) {
+  Platform::SceneObject* label = engine.FindByPath("(singleton)HintPanel/Cansas/Image/Text");
+  if (label == nullptr) return {};
+  auto* text = label->GetComponent<Platform::Text>();
+  return text != nullptr ? text->text : std::string();
+}
+
+TEST_F(GameAppTest, ThePlayerIsToldOnceWhenProgressCannotBeSaved) {
+  std::string problem;
+  // As a second copy of the game would find the folder.
+  Platform::DataFolderLock held = Platform::DataFolderLock::Take(data.Path(), problem);
+  ASSERT_TRUE(held.Held()) << problem;
+  StartInGame();
+  EXPECT_TRUE(engine->Prefs().CannotSave());
+  EXPECT_EQ(HintText(*engine), GlamDash::kCannotSaveHint);
+}
+
+TEST_F(GameAppTest, NoHintWhileSavesWork) {
+  StartInGame();
+  EXPECT_FALSE(engine->Prefs().CannotSave());
+  EXPECT_EQ(HintText(*engine), "");
+}
+
+}  // namespace
