@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/reflection/EnumCheck.h"
 #include "platform/scene/Handle.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Ref.h"
@@ -55,8 +56,13 @@ struct EnumNames;  // static constexpr std::array<std::string_view, N> names; (i
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
 
+// Every name table is checked against its enum where it is used.
+template <NamedEnum E>
+inline constexpr bool kNamesSpellEnum = NamesSpellEnum<E, EnumNames<E>::names>();
+
 template <NamedEnum E>
 std::string_view EnumName(E value) {
+  static_assert(kNamesSpellEnum<E>, "the name table must spell every enumerator of its enum, in order, and no more");
   auto index = static_cast<std::size_t>(value);
   if (index >= EnumNames<E>::names.size()) return {};
   return EnumNames<E>::names[index];
@@ -147,6 +153,7 @@ struct ValueTraits<std::string> : ValueTraitsBase<std::string> {
 
 template <NamedEnum E>
 struct ValueTraits<E> : ValueTraitsBase<E> {
+  static_assert(kNamesSpellEnum<E>, "the name table must spell every enumerator of its enum, in order, and no more");
   static std::string TypeName() { return "enum"; }
   static Json ToJson(E v, const ValueContext&) {
     std::string_view name = EnumName(v);
