@@ -7,15 +7,16 @@ build="${GLAMDASH_PLAY_BUILD_DIR:-$root/build/play}"
 
 headless=false
 for arg in "$@"; do
-  if [ "$arg" = "--headless" ] || [ "$arg" = "--frames" ]; then headless=true; fi
+  case "$arg" in
+    --headless | --frames | --autoplay | --check-levels | --replay | --automation) headless=true ;;
+  esac
 done
 if ! $headless && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
-  echo "play.sh: no display to open the game's window on; play headless with: bash scripts/play.sh --headless" >&2
+  echo "play.sh: no display to open the game's window on; play headless with: bash scripts/play.sh --headless (or watch the bot play: bash scripts/play.sh --autoplay 8)" >&2
   exit 1
 fi
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGLAMDASH_TESTS=OFF -DGLAMDASH_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target glamdash
-[ "$#" -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && set -- --autoplay 8  # no display: the bot plays
 exec "$build/glamdash" "$@"
