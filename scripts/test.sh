@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${GLAMDASH_TEST_BUILD_DIR:-$root/build/test}"
-jobs="$(nproc)"
+jobs="${GLAMDASH_JOBS:-$(nproc)}"
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DGLAMDASH_SANITIZE=ON -DGLAMDASH_WERROR=ON
