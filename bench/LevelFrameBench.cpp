@@ -15,6 +15,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -138,6 +139,8 @@ void SteeredFrames(benchmark::State& state, RunningGame& game) {
   std::size_t allocations = 0;
   std::int64_t frames = 0;
   std::int64_t framesThatAllocated = 0;
+  std::uint64_t layouts = 0;
+  Platform::UiSystem& ui = Platform::UiSystem::Of(*game.engine);
   for (auto _ : state) {
     if (!game.Running()) {
       state.PauseTiming();
@@ -145,8 +148,10 @@ void SteeredFrames(benchmark::State& state, RunningGame& game) {
       state.ResumeTiming();
     }
     std::size_t before = AllocationCount();
+    std::uint64_t passes = ui.LayoutPasses();
     game.SteeredStep();
     std::size_t made = AllocationCount() - before;
+    layouts += ui.LayoutPasses() - passes;
     allocations += made;
     framesThatAllocated += made != 0 ? 1 : 0;
     ++frames;
@@ -154,6 +159,8 @@ void SteeredFrames(benchmark::State& state, RunningGame& game) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["frames_that_allocated"] =
       static_cast<double>(framesThatAllocated) / static_cast<double>(frames);
+  state.counters["layouts_per_frame"] =
+      static_cast<double>(layouts) / static_cast<double>(frames);
 }
 void RunningLevelFrame(benchmark::State& state) {
   RunningGame game;

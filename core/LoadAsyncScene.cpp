@@ -33,7 +33,7 @@ bool LoadAsyncScene::ShowProgress(float loadProgress) {
   float p = loadProgress < 0.9f ? loadProgress / 0.9f : 1.0f;
   progressValue = p;
   if (Platform::Slider* bar = slider.Get()) bar->value = p;
-  if (Platform::Text* label = progress.Get()) label->text = std::to_string(static_cast<int>(p * 100)) + " %";
+  if (Platform::Text* label = progress.Get()) label->SetText(std::to_string(static_cast<int>(p * 100)) + " %");
   return progressValue >= 1;
 }
 

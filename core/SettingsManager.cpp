@@ -46,7 +46,7 @@ void SettingsManager::Show(const Platform::Ref<Platform::Image>& icon, bool on) 
     Platform::Log::Warning("SettingsManager: a toggle icon is missing on " + Object().Path());
     return;
   }
-  image->sprite = on ? soundOnSprite : soundOffSprite;
+  image->SetSprite(on ? soundOnSprite : soundOffSprite);
 }
 
 void SettingsManager::SetSound(bool on) {

@@ -95,7 +95,7 @@ void ChestItem::RevealChest(bool isTease) {
 void ChestItem::ShowAmount(int value) {
   Platform::Text* label = amountText.Get();
   if (label == nullptr) return;
-  label->text = std::to_string(value);
+  label->SetText(std::to_string(value));
   label->Object().SetActive(true);
 }
 
@@ -108,12 +108,12 @@ void ChestItem::ShowSkin(bool isTease) {
   Platform::Image* picture = img.Get();
   ChestDataSO* pictures = data.Get();
   if (picture != nullptr && pictures != nullptr) {
-    picture->sprite = pictures->RareSprite(index);
+    picture->SetSprite(pictures->RareSprite(index));
     Platform::RectNode* rect = Platform::RectNode::Ensure(picture->Object());
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 1};
-    rect->pivot = {0.5f, 0.5f};
-    rect->sizeDelta = {0, 0};
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetSizeDelta({0, 0});
     picture->GetNode().localPosition = {0, 0, 0};
   }
   if (!isTease) GlamDash::BusSystem::CallChestSkinWin();
@@ -122,16 +122,16 @@ void ChestItem::ShowSkin(bool isTease) {
 void ChestItem::ShowCashInsteadOfSkin() {
   Platform::Image* picture = img.Get();
   if (picture != nullptr) {
-    if (ChestDataSO* pictures = data.Get()) picture->sprite = pictures->cashSprite;
+    if (ChestDataSO* pictures = data.Get()) picture->SetSprite(pictures->cashSprite);
   }
   ShowAmount(kCashForNoSkin);
   if (picture == nullptr) return;
   // The cash picture sits above the amount, as on the cash chests.
   Platform::RectNode* rect = Platform::RectNode::Ensure(picture->Object());
-  rect->anchorMin = {0.1397626f, 0.4274476f};
-  rect->anchorMax = {0.863f, 0.9097661f};
+  rect->SetAnchorMin({0.1397626f, 0.4274476f});
+  rect->SetAnchorMax({0.863f, 0.9097661f});
   rect->SetAnchoredPosition({0.1558075f, -0.05999756f});
-  rect->sizeDelta = {-0.4335556f, 0.05913925f};
+  rect->SetSizeDelta({-0.4335556f, 0.05913925f});
   picture->GetNode().localPosition = {-0.3205872f, 48.82027f, 0};
 }
 

@@ -43,13 +43,14 @@ void HintPanel::BuildUi() {
   Platform::SceneObject* box = engine.CreateObject("Image", &cansas->GetNode());
   Platform::RectNode* boxRect = Platform::RectNode::Ensure(*box);
   auto* group = box->AddComponent<Platform::VerticalLayoutGroup>();
-  group->padding = {10, 10, 5, 5};
+  group->SetPadding({10, 10, 5, 5});
   auto* boxFitter = box->AddComponent<Platform::ContentSizeFitter>();
-  boxFitter->horizontalFit = boxFitter->verticalFit = Platform::FitMode::PreferredSize;
+  boxFitter->SetHorizontalFit(Platform::FitMode::PreferredSize);
+  boxFitter->SetVerticalFit(Platform::FitMode::PreferredSize);
   auto* image = box->AddComponent<Platform::Image>();
   image->color = kBoxColor;
   image->SetSprite("out_ui_kuang");
-  image->type = Platform::ImageType::Sliced;
+  image->SetType(Platform::ImageType::Sliced);
   boxRect->SetAnchoredPosition({0, 0});
   ImageBox = box;
   ImageTer = boxFitter;
@@ -57,11 +58,12 @@ void HintPanel::BuildUi() {
   Platform::SceneObject* label = engine.CreateObject("Text", &box->GetNode());
   Platform::RectNode* labelRect = Platform::RectNode::Ensure(*label);
   auto* words = label->AddComponent<Platform::Text>();
-  words->font = "Arial.ttf";
-  words->fontSize = kFontSize;
+  words->SetFont("Arial.ttf");
+  words->SetFontSize(kFontSize);
   words->alignment = Platform::TextAnchor::MiddleCenter;
   auto* labelFitter = label->AddComponent<Platform::ContentSizeFitter>();
-  labelFitter->horizontalFit = labelFitter->verticalFit = Platform::FitMode::PreferredSize;
+  labelFitter->SetHorizontalFit(Platform::FitMode::PreferredSize);
+  labelFitter->SetVerticalFit(Platform::FitMode::PreferredSize);
   labelRect->SetAnchoredPosition({0, 0});
   text = words;
   TextTer = labelFitter;
@@ -85,11 +87,11 @@ void HintPanel::Pop(Platform::SceneObject& box) {
 void HintPanel::FitTo(const std::string& s) {
   bool isLong = Platform::Utf8::Utf16Length(s) > kLongestFitted;
   Platform::FitMode fit = isLong ? Platform::FitMode::Unconstrained : Platform::FitMode::PreferredSize;
-  if (Platform::ContentSizeFitter* boxFitter = ImageTer.Get()) boxFitter->horizontalFit = fit;
-  if (Platform::ContentSizeFitter* labelFitter = TextTer.Get()) labelFitter->horizontalFit = fit;
+  if (Platform::ContentSizeFitter* boxFitter = ImageTer.Get()) boxFitter->SetHorizontalFit(fit);
+  if (Platform::ContentSizeFitter* labelFitter = TextTer.Get()) labelFitter->SetHorizontalFit(fit);
   if (!isLong) return;
   if (Platform::RectNode* boxRect = ImageBox->GetComponent<Platform::RectNode>()) {
-    boxRect->sizeDelta = {kLongBoxWidth, boxRect->Size().y};
+    boxRect->SetSizeDelta({kLongBoxWidth, boxRect->Size().y});
   }
 }
 
@@ -99,7 +101,7 @@ void HintPanel::Show(const std::string& s) {
   Pop(*box);
   FitTo(s);
   if (Platform::Text* label = text.Get()) {
-    label->text = s;
+    label->SetText(s);
   } else {
     Platform::Log::Error("HintPanel: its text is gone; \"" + s + "\" is not shown");
   }

@@ -29,5 +29,5 @@ void SettingsPanel::OnFirstFrame() {
     Platform::Log::Warning("SettingsPanel on " + Object().Path() + ": no contact label");
     return;
   }
-  line->text = QXTOOL::UIManager::IsEmial();
+  line->SetText(QXTOOL::UIManager::IsEmial());
 }

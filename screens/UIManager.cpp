@@ -46,7 +46,7 @@ constexpr int kChestsPerRow = 3;
 std::string LevelLabel(int level) { return "关卡 " + std::to_string(level); }
 
 void SetText(const Platform::Ref<Platform::Text>& label, const std::string& text) {
-  if (Platform::Text* shown = label.Get()) shown->text = text;
+  if (Platform::Text* shown = label.Get()) shown->SetText(text);
 }
 
 int CashReward() {
@@ -304,7 +304,7 @@ void UIManager::SpawnCollectibleSprite(CurrencyType costType, Platform::Vec3 tar
   sprite->GetNode().localScale = Platform::Vec3::One();
   ChestDataSO* pictures = chestData.Get();
   if (auto* image = sprite->GetComponent<Platform::Image>(); image != nullptr && pictures != nullptr) {
-    image->sprite = costType == CurrencyType::HC ? pictures->diamondSprite : pictures->keySprite;
+    image->SetSprite(costType == CurrencyType::HC ? pictures->diamondSprite : pictures->keySprite);
   }
   Platform::Ref<UIManager> self(this);
   Platform::ObjectRef flying(sprite);
@@ -366,7 +366,7 @@ Platform::Sequence UIManager::DelayContinueButton() {
   SetShown(continueButton, false);
   if (Platform::SceneObject* claim = continueButton.Get()) {
     if (auto* label = claim->GetComponentInChildren<Platform::Text>(true)) {
-      label->text = "领取 " + std::to_string(CashReward());
+      label->SetText("领取 " + std::to_string(CashReward()));
     }
   }
   co_await Platform::WaitSeconds(1);
@@ -453,7 +453,7 @@ void UIManager::OpenChestPanel() {
   if (auto* grid = room->GetComponentInChildren<Platform::GridLayoutGroup>(true)) {
     Platform::Vec2 size = Platform::RectNode::Ensure(grid->Object())->Size();
     float side = (std::min(size.x, size.y) - kChestGridMargin) / kChestsPerRow;
-    grid->cellSize = {side, side};
+    grid->SetCellSize({side, side});
   }
   for (std::size_t i = 0; i < chestItemsList.size(); ++i) {
     if (Platform::SceneObject* chest = chestItemsList[i].Get()) chest->GetNode().SetSiblingIndex(static_cast<int>(i));
@@ -468,7 +468,7 @@ void UIManager::OpenChestPanel() {
   Platform::Log::Info(std::to_string(rare));
   ChestDataSO* pictures = chestData.Get();
   if (Platform::Image* best = bestRewardImage.Get(); best != nullptr && pictures != nullptr) {
-    best->sprite = rare == -1 ? pictures->cashSprite : pictures->RareSprite(rare);
+    best->SetSprite(rare == -1 ? pictures->cashSprite : pictures->RareSprite(rare));
   }
   for (const Platform::ObjectRef& icon : chestKeyList) SetShown(icon, true);
 }
@@ -550,7 +550,7 @@ Platform::Sequence UIManager::GetChestsActive() {
 void UIManager::HandleChestBest() {
   ChestDataSO* pictures = chestData.Get();
   if (Platform::Image* best = chestBestImage.Get(); best != nullptr && pictures != nullptr) {
-    best->sprite = pictures->RareSprite(ScreenServices::GetAvailableRareSkinIndex());
+    best->SetSprite(pictures->RareSprite(ScreenServices::GetAvailableRareSkinIndex()));
   }
   SetShown(chestBestPanel, true);
 }

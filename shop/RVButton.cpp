@@ -52,7 +52,7 @@ void RVButton::OnCreate() { claimButton = GetComponent<Platform::Button>(); }
 void RVButton::OnEnable() {
   if (Platform::Text* label = rewardText.Get()) {
     if (std::optional<std::string> caption = Caption(textFormat)) {
-      label->text = *caption;
+      label->SetText(*caption);
     } else {
       Platform::Log::Error("RVButton on " + Object().Path() + ": caption \"" + textFormat +
                            "\" has a lone brace (write {{ or }}); the label is left as it was");

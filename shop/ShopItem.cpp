@@ -118,7 +118,7 @@ void ShopItem::OnCreate() {
   switch (costType) {
     case CurrencyType::HC:
     case CurrencyType::SC:
-      label->text = ShortNumber(cost);
+      label->SetText(ShortNumber(cost));
       return;
     case CurrencyType::RV:
       if (unlocked) {
@@ -129,7 +129,7 @@ void ShopItem::OnCreate() {
       ShowWatched();
       return;
     case CurrencyType::IAP:
-      label->text = kOfferText;
+      label->SetText(kOfferText);
       return;
     case CurrencyType::Key:
     case CurrencyType::Skin:
@@ -266,11 +266,11 @@ void ShopItem::SuccessWatchRV() {
 }
 
 void ShopItem::ShowWatched() {
-  if (Platform::Text* label = costText.Get()) label->text = Fraction(adsWatchedAlready, cost);
+  if (Platform::Text* label = costText.Get()) label->SetText(Fraction(adsWatchedAlready, cost));
 }
 
 void ShopItem::ShowOwnedLabel() {
-  if (Platform::Text* label = costText.Get()) label->text = kOwnedText;
+  if (Platform::Text* label = costText.Get()) label->SetText(kOwnedText);
   if (Platform::SceneObject* icon = CostIcon()) icon->SetActive(false);
 }
 

@@ -414,7 +414,7 @@ void ShopManager::UpdateRandomUnlockButton(CollectibleType type) {
   if (owned == count) Show(unlockRandomButton, false);
   bool skins = type == CollectibleType::Skin;
   _totalCost = owned * (skins ? specialCost : boysCost);
-  if (Platform::Text* price = unlockRandomButtonText.Get()) price->text = std::to_string(_totalCost);
+  if (Platform::Text* price = unlockRandomButtonText.Get()) price->SetText(std::to_string(_totalCost));
   Platform::Image* icon = unlockRandomButtonImage.Get();
   if (const ChestDataSO* chest = chestData.Get(); icon != nullptr && chest != nullptr) {
     icon->SetSprite(skins ? chest->diamondSprite : chest->cashSprite);

@@ -126,7 +126,12 @@ class ClassBuilder {
     field.typeName = ValueTraits<V>::TypeName();
     field.get = [member](void* self, const ValueContext& c) { return ValueTraits<V>::ToJson(Self(self)->*member, c); };
     field.set = [member](void* self, const Json& j, const ValueContext& c) {
-      return ValueTraits<V>::FromJson(j, Self(self)->*member, c);
+      std::string error = ValueTraits<V>::FromJson(j, Self(self)->*member, c);
+      // A class that derives state from its fields hears of every write.
+      if constexpr (requires(T& t) { t.FieldsWritten(); }) {
+        if (error.empty()) Self(self)->FieldsWritten();
+      }
+      return error;
     };
     field.copy = [member](const void* from, void* to, const CloneMap& map) {
       Self(to)->*member = static_cast<const T*>(from)->*member;

@@ -126,10 +126,10 @@ void AddWidgets(const SceneObject& object, float canvasScale, RenderFrame& frame
     if (scale < 1e-3f) return;  // nothing of it or below it shows
     if (const Image* image = object.GetComponent<Image>(); image != nullptr && image->IsActiveAndEnabled()) {
       UiDraw draw;
-      draw.kind = image->type == ImageType::Sliced ? UiDrawKind::SlicedImage : UiDrawKind::Image;
+      draw.kind = image->Type() == ImageType::Sliced ? UiDrawKind::SlicedImage : UiDrawKind::Image;
       draw.screenRect = onScreen;
       draw.color = image->color;
-      draw.sprite = image->sprite;
+      draw.sprite = image->SpriteName();
       draw.scale = scale;
       frame.ui.push_back(std::move(draw));
     }
@@ -138,13 +138,13 @@ void AddWidgets(const SceneObject& object, float canvasScale, RenderFrame& frame
       draw.kind = UiDrawKind::Text;
       draw.screenRect = onScreen;
       draw.color = text->color;
-      draw.text = text->text;
-      draw.font = text->font;
-      draw.fontSize = text->fontSize;
+      draw.text = text->GetText();
+      draw.font = text->FontName();
+      draw.fontSize = text->FontSize();
       draw.alignment = text->alignment;
       draw.scale = scale;
-      draw.wrap = text->horizontalOverflow == WrapMode::Wrap;
-      draw.lineSpacing = text->lineSpacing;
+      draw.wrap = text->HorizontalOverflow() == WrapMode::Wrap;
+      draw.lineSpacing = text->LineSpacing();
       frame.ui.push_back(std::move(draw));
     }
   }

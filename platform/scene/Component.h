@@ -61,6 +61,9 @@ class Component {
   // first time this default runs; an override never calls it.
   virtual void OnFrame() { noFrameStep = true; }
   virtual void OnDestroy() {}
+  // The object moved to another parent or to another place among its
+  // siblings.
+  virtual void OnHierarchyPlaceChanged() {}
   // Called when this object's trigger volume starts touching another volume.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
 

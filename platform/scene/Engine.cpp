@@ -180,6 +180,11 @@ void Engine::Reparent(SceneObject& object, Node* newParent) {
     for (SceneObject* each : *subtree) each->sceneId = newScene;
   }
   OnActiveChanged(object, wasActive);
+  OnHierarchyPlaceChanged(object);
+}
+
+void Engine::OnHierarchyPlaceChanged(SceneObject& object) {
+  for (const auto& component : object.components) component->OnHierarchyPlaceChanged();
 }
 
 void Engine::MarkSurvivesSceneChange(SceneObject* object) {

@@ -192,6 +192,8 @@ class Engine {
 
   // Life-cycle hooks used by objects and components.
   void Reparent(SceneObject& object, Node* newParent);
+  // The object changed parent or place among its siblings.
+  void OnHierarchyPlaceChanged(SceneObject& object);
   void OnActiveChanged(SceneObject& object, bool wasActiveInHierarchy);
   void OnComponentEnabledChanged(Component& component);
   void OnComponentAdded(Component& component);

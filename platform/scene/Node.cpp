@@ -63,6 +63,7 @@ void Node::SetSiblingIndex(int index) {
   siblings->erase(std::remove(siblings->begin(), siblings->end(), this), siblings->end());
   index = std::clamp(index, 0, static_cast<int>(siblings->size()));
   siblings->insert(siblings->begin() + index, this);
+  owner.GetEngine().OnHierarchyPlaceChanged(owner);
 }
 
 Vec3 Node::Position() const {

@@ -34,9 +34,10 @@ float Canvas::ScaleFactor() const {
 void Canvas::PlaceOnScreen(const Vec2& screenSize) {
   RectNode* rect = RectNode::Ensure(Object());
   float scale = ScaleFactor();
-  rect->placedByCanvas = true;
-  rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
-  rect->sizeDelta = {screenSize.x / scale, screenSize.y / scale};
+  rect->SetPlacedByCanvas(true);
+  rect->SetAnchors({0.5f, 0.5f});
+  rect->SetPivot({0.5f, 0.5f});
+  rect->SetSizeDelta({screenSize.x / scale, screenSize.y / scale});
   Node& node = GetNode();
   node.SetPosition({screenSize.x / 2, screenSize.y / 2, 0});
   node.SetRotation(Quat::Identity());

@@ -5,6 +5,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/reflection/TypeRegistry.h"
+#include "platform/ui/LayoutField.h"
 #include "platform/ui/LayoutSource.h"
 
 namespace Platform {
@@ -21,13 +22,25 @@ struct EnumNames<FitMode> {
 // the code or the scene set it.
 class ContentSizeFitter : public Component, public LayoutController {
  public:
-  FitMode horizontalFit = FitMode::Unconstrained;
-  FitMode verticalFit = FitMode::Unconstrained;
+  FitMode HorizontalFit() const { return horizontalFit; }
+  void SetHorizontalFit(FitMode value) { SetLayoutField(*this, horizontalFit, value); }
+  FitMode VerticalFit() const { return verticalFit; }
+  void SetVerticalFit(FitMode value) { SetLayoutField(*this, verticalFit, value); }
 
   void ApplyLayout(int axis) override;
   bool ControlsSelf() const override { return true; }
 
   static void Reflect(ClassBuilder<ContentSizeFitter>& c);
+  // After a write through the registry (data files, automation).
+  void FieldsWritten() { TellLayoutChanged(*this); }
+
+ protected:
+  void OnEnable() override { TellLayoutShownOrHidden(*this); }
+  void OnDisable() override { TellLayoutShownOrHidden(*this); }
+
+ private:
+  FitMode horizontalFit = FitMode::Unconstrained;
+  FitMode verticalFit = FitMode::Unconstrained;
 };
 
 }  // namespace Platform

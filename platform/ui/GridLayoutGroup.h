@@ -19,10 +19,14 @@ struct EnumNames<GridConstraint> {
 // Flexible grids take as many columns as fit the width.
 class GridLayoutGroup : public LayoutGroup {
  public:
-  Vec2 cellSize{100, 100};
-  Vec2 spacing;
-  GridConstraint constraint = GridConstraint::Flexible;
-  int constraintCount = 2;
+  const Vec2& CellSize() const { return cellSize; }
+  void SetCellSize(const Vec2& value) { SetLayoutField(*this, cellSize, value); }
+  const Vec2& Spacing() const { return spacing; }
+  void SetSpacing(const Vec2& value) { SetLayoutField(*this, spacing, value); }
+  GridConstraint Constraint() const { return constraint; }
+  void SetConstraint(GridConstraint value) { SetLayoutField(*this, constraint, value); }
+  int ConstraintCount() const { return constraintCount; }
+  void SetConstraintCount(int value) { SetLayoutField(*this, constraintCount, value); }
 
   LayoutSizes MeasureLayout(int axis) override;
   void ApplyLayout(int axis) override;
@@ -32,6 +36,11 @@ class GridLayoutGroup : public LayoutGroup {
  private:
   int Columns(int childCount) const;
   float Span(int axis, int cells) const;
+
+  Vec2 cellSize{100, 100};
+  Vec2 spacing;
+  GridConstraint constraint = GridConstraint::Flexible;
+  int constraintCount = 2;
 };
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/LayoutField.h"
 
 namespace Platform {
 
@@ -20,16 +21,29 @@ const Sprite* Image::GetSprite() const {
 }
 
 void Image::SetSprite(const std::string& name) {
-  sprite = name;
+  if (name != sprite) {
+    sprite = name;
+    TellLayoutChanged(*this);
+  }
   GetSprite();  // a missing one is reported now, where it was asked for
 }
+
+void Image::SetType(ImageType value) {
+  if (value == type) return;
+  type = value;
+  TellLayoutChanged(*this);
+}
+
+void Image::FieldsWritten() { TellLayoutChanged(*this); }
+void Image::OnEnable() { TellLayoutShownOrHidden(*this); }
+void Image::OnDisable() { TellLayoutShownOrHidden(*this); }
 
 void Image::SetNativeSize() {
   const Sprite* picture = GetSprite();
   RectNode* rect = GetComponent<RectNode>();
   if (picture == nullptr || rect == nullptr) return;
-  rect->anchorMax = rect->anchorMin;
-  rect->sizeDelta = {picture->width, picture->height};
+  rect->SetAnchorMax(rect->AnchorMin());
+  rect->SetSizeDelta({picture->width, picture->height});
 }
 
 LayoutSizes Image::MeasureLayout(int axis) {

@@ -27,13 +27,16 @@ struct EnumNames<ImageType> {
 // a placeholder and logged once.
 class Image : public Component, public LayoutSource {
  public:
-  std::string sprite;
+  // Only the drawing: the layout does not ask for it.
   Color color;
-  ImageType type = ImageType::Simple;
 
+  // The sprite's name; empty for a plain rectangle.
+  const std::string& SpriteName() const { return sprite; }
   // Null when the image has no sprite.
   const Sprite* GetSprite() const;
   void SetSprite(const std::string& name);
+  ImageType Type() const { return type; }
+  void SetType(ImageType value);
   // The rectangle takes the sprite's size.
   void SetNativeSize();
 
@@ -42,6 +45,16 @@ class Image : public Component, public LayoutSource {
   LayoutSizes MeasureLayout(int axis) override;
 
   static void Reflect(ClassBuilder<Image>& c);
+  // After a write through the registry (data files, automation).
+  void FieldsWritten();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::string sprite;
+  ImageType type = ImageType::Simple;
 };
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/reflection/TypeRegistry.h"
+#include "platform/ui/LayoutField.h"
 #include "platform/ui/LayoutSource.h"
 #include "platform/ui/TextAnchor.h"
 
@@ -33,20 +34,31 @@ struct RectOffset {
 // the children need.
 class LayoutGroup : public Component, public LayoutSource, public LayoutController {
  public:
-  RectOffset padding;
-  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  const RectOffset& Padding() const { return padding; }
+  void SetPadding(const RectOffset& value) { SetLayoutField(*this, padding, value); }
+  TextAnchor ChildAlignment() const { return childAlignment; }
+  void SetChildAlignment(TextAnchor value) { SetLayoutField(*this, childAlignment, value); }
 
   bool ControlsSelf() const override { return false; }
 
   static void Reflect(ClassBuilder<LayoutGroup>& c);
+  // After a write through the registry (data files, automation).
+  void FieldsWritten() { TellLayoutChanged(*this); }
 
  protected:
+  void OnEnable() override { TellLayoutShownOrHidden(*this); }
+  void OnDisable() override { TellLayoutShownOrHidden(*this); }
+
   RectNode* Self() const;
   std::vector<RectNode*> Children() const;
   float PaddingStart(int axis) const;
   float PaddingTotal(int axis) const;
   // Inset from the left (top) of a block needing that much room.
   float StartOffset(int axis, float required) const;
+
+ private:
+  RectOffset padding;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
 };
 
 }  // namespace Platform

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/LayoutField.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Platform {
 
@@ -28,6 +30,48 @@ RectNode* RectNode::Ensure(SceneObject& object) {
 
 void RectNode::OnCreate() {
   if (!followsAnchors) FollowAnchors();
+}
+
+// Shown, hidden, added or taken away: the parent's layout changes too.
+void RectNode::OnEnable() { TellLayoutShownOrHidden(*this); }
+void RectNode::OnDisable() { TellLayoutShownOrHidden(*this); }
+void RectNode::OnHierarchyPlaceChanged() { TellLayoutShownOrHidden(*this); }
+
+void RectNode::LayoutChanged() { TellLayoutChanged(*this); }
+
+void RectNode::SetAnchorMin(const Vec2& value) {
+  if (value == anchorMin) return;
+  anchorMin = value;
+  LayoutChanged();
+}
+
+void RectNode::SetAnchorMax(const Vec2& value) {
+  if (value == anchorMax) return;
+  anchorMax = value;
+  LayoutChanged();
+}
+
+void RectNode::SetAnchors(const Vec2& value) {
+  SetAnchorMin(value);
+  SetAnchorMax(value);
+}
+
+void RectNode::SetPivot(const Vec2& value) {
+  if (value == pivot) return;
+  pivot = value;
+  LayoutChanged();
+}
+
+void RectNode::SetSizeDelta(const Vec2& value) {
+  if (value == sizeDelta) return;
+  sizeDelta = value;
+  LayoutChanged();
+}
+
+void RectNode::SetPlacedByCanvas(bool value) {
+  if (value == placedByCanvas) return;
+  placedByCanvas = value;
+  LayoutChanged();
 }
 
 RectNode* RectNode::ParentRect() const {
@@ -105,18 +149,27 @@ Rect RectNode::ScreenRect() {
 void RectNode::SetSizeWithCurrentAnchors(int axis, float size) {
   RectNode* parent = placedByCanvas ? nullptr : ParentRect();
   float parentSize = parent != nullptr ? parent->Size()[axis] : 0;
-  sizeDelta[axis] = size - (anchorMax[axis] - anchorMin[axis]) * parentSize;
+  Vec2 next = sizeDelta;
+  next[axis] = size - (anchorMax[axis] - anchorMin[axis]) * parentSize;
+  SetSizeDelta(next);
 }
 
 void RectNode::SetInsetAndSize(int axis, float inset, float size) {
   // Horizontal insets count from the left edge, vertical ones from the top.
   float edge = axis == 0 ? 0.0f : 1.0f;
   Vec2 position = AnchoredPosition();
-  anchorMin[axis] = edge;
-  anchorMax[axis] = edge;
-  sizeDelta[axis] = size;
+  Vec2 low = anchorMin;
+  Vec2 high = anchorMax;
+  Vec2 delta = sizeDelta;
+  low[axis] = edge;
+  high[axis] = edge;
+  delta[axis] = size;
+  SetAnchorMin(low);
+  SetAnchorMax(high);
+  SetSizeDelta(delta);
   position[axis] = axis == 0 ? inset + size * pivot[axis] : -inset - size * (1 - pivot[axis]);
   SetAnchoredPosition(position);
+  UiSystem::Of(GetEngine()).NotePlacedByGroup(*this);
 }
 
 }  // namespace Platform

@@ -24,10 +24,18 @@ class SceneObject;
 // point.
 class RectNode : public Component {
  public:
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 sizeDelta{100, 100};
+  // Setters tell the layout only when a value really changes, so an
+  // unchanged interface is not laid out again.
+  const Vec2& AnchorMin() const { return anchorMin; }
+  void SetAnchorMin(const Vec2& value);
+  const Vec2& AnchorMax() const { return anchorMax; }
+  void SetAnchorMax(const Vec2& value);
+  // Both anchors at one point.
+  void SetAnchors(const Vec2& value);
+  const Vec2& Pivot() const { return pivot; }
+  void SetPivot(const Vec2& value);
+  const Vec2& SizeDelta() const { return sizeDelta; }
+  void SetSizeDelta(const Vec2& value);
 
   // The object's rectangle node, added if it has none.
   static RectNode* Ensure(SceneObject& object);
@@ -53,14 +61,28 @@ class RectNode : public Component {
   void FollowAnchors();
   LayoutSizes layoutSizes[2];
   // A screen-overlay canvas places its own rectangle.
-  bool placedByCanvas = false;
+  bool PlacedByCanvas() const { return placedByCanvas; }
+  void SetPlacedByCanvas(bool value);
 
   static void Reflect(ClassBuilder<RectNode>& c);
+  // After a write through the registry (data files, automation).
+  void FieldsWritten() { LayoutChanged(); }
 
  protected:
   void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnHierarchyPlaceChanged() override;
 
  private:
+  void LayoutChanged();
+
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 sizeDelta{100, 100};
+  bool placedByCanvas = false;
+
   Vec2 AnchorReference() const;
   // Brings this node and its ancestors up to their anchors, outermost first.
   void FollowAnchorsUpward();

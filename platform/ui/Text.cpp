@@ -2,6 +2,7 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/LayoutField.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/Resources.h"
 
@@ -18,6 +19,20 @@ void Text::Reflect(ClassBuilder<Text>& c) {
       .Property<float>("preferredWidth", [](Text& t) { return t.PreferredWidth(); })
       .Property<float>("preferredHeight", [](Text& t) { return t.PreferredHeight(); });
 }
+
+void Text::SetText(std::string value) { SetLayoutField(*this, text, std::move(value)); }
+
+void Text::SetFontSize(int value) { SetLayoutField(*this, fontSize, value); }
+
+void Text::SetFont(std::string name) { SetLayoutField(*this, font, std::move(name)); }
+
+void Text::SetHorizontalOverflow(WrapMode value) { SetLayoutField(*this, horizontalOverflow, value); }
+
+void Text::SetLineSpacing(float value) { SetLayoutField(*this, lineSpacing, value); }
+
+void Text::FieldsWritten() { TellLayoutChanged(*this); }
+void Text::OnEnable() { TellLayoutShownOrHidden(*this); }
+void Text::OnDisable() { TellLayoutShownOrHidden(*this); }
 
 const Font& Text::GetFont() const { return Resources::Of(GetEngine()).LoadFont(font); }
 

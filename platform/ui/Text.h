@@ -30,13 +30,21 @@ struct EnumNames<WrapMode> {
 // drives fitters and layout groups.
 class Text : public Component, public LayoutSource {
  public:
-  std::string text;
-  int fontSize = 24;
-  std::string font = "Arial.ttf";
+  // Alignment and colour only change the drawing, not the layout.
   TextAnchor alignment = TextAnchor::UpperLeft;
   Color color{0.196f, 0.196f, 0.196f, 1};
-  WrapMode horizontalOverflow = WrapMode::Wrap;
-  float lineSpacing = 1;
+
+  // What sizes the label goes through setters that tell the layout.
+  const std::string& GetText() const { return text; }
+  void SetText(std::string value);
+  int FontSize() const { return fontSize; }
+  void SetFontSize(int value);
+  const std::string& FontName() const { return font; }
+  void SetFont(std::string name);
+  WrapMode HorizontalOverflow() const { return horizontalOverflow; }
+  void SetHorizontalOverflow(WrapMode value);
+  float LineSpacing() const { return lineSpacing; }
+  void SetLineSpacing(float value);
 
   const Font& GetFont() const;
   float PreferredWidth() const;
@@ -48,9 +56,21 @@ class Text : public Component, public LayoutSource {
   LayoutSizes MeasureLayout(int axis) override;
 
   static void Reflect(ClassBuilder<Text>& c);
+  // After a write through the registry (data files, automation).
+  void FieldsWritten();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   float WrapWidth() const;
+
+  std::string text;
+  int fontSize = 24;
+  std::string font = "Arial.ttf";
+  WrapMode horizontalOverflow = WrapMode::Wrap;
+  float lineSpacing = 1;
 
   // The last measure for the layout pass, which asks every frame: kept
   // while nothing it depends on changes.

@@ -23,7 +23,7 @@ void TextInput::SetText(const std::string& typed) {
     line.resize(static_cast<std::size_t>(characterLimit));
   }
   text = Utf8::Encode(line);
-  if (Text* label = textComponent.Get()) label->text = text;
+  if (Text* label = textComponent.Get()) label->SetText(text);
 }
 
 void TextInput::EndEdit() {

@@ -5,6 +5,8 @@
 #include "platform/scene/ContentLoader.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutField.h"
+#include "platform/ui/RectNode.h"
 #include "platform/ui/UiLayout.h"
 
 namespace Platform {
@@ -24,15 +26,42 @@ void UiSystem::SetScreenSize(const Vec2& size) {
     Log::Error("screen size must be positive, got " + std::to_string(size.x) + " x " + std::to_string(size.y));
     return;
   }
+  if (size == screen) return;
   screen = size;
+  layoutDirty = true;
 }
+
+void UiSystem::NotePlacedByGroup(RectNode& child) {
+  if (layingOut) placedByGroups.push_back({child.Id(), {}});
+}
+
+bool UiSystem::GroupPlacementsMoved() const {
+  for (const Placed& each : placedByGroups) {
+    const Component* child = ResolveComponent(each.child);
+    if (child != nullptr && !(child->GetNode().localPosition == each.position)) return true;
+  }
+  return false;
+}
+
+void UiSystem::LayoutChanged(const Component& widget) {
+  if (!widget.Object().ActiveInHierarchy()) return;
+  Of(widget.GetEngine()).MarkLayoutDirty();
+}
+
+void TellLayoutChanged(const Component& widget) { UiSystem::LayoutChanged(widget); }
+
+void TellLayoutShownOrHidden(const Component& widget) { UiSystem::Of(widget.GetEngine()).MarkLayoutDirty(); }
 
 void UiSystem::AddCanvas(Canvas& canvas) {
   Ref<Canvas> ref(&canvas);
   if (std::find(canvases.begin(), canvases.end(), ref) == canvases.end()) canvases.push_back(ref);
+  layoutDirty = true;
 }
 
-void UiSystem::RemoveCanvas(Canvas& canvas) { std::erase(canvases, Ref<Canvas>(&canvas)); }
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+  std::erase(canvases, Ref<Canvas>(&canvas));
+  layoutDirty = true;
+}
 
 std::vector<Canvas*> UiSystem::DrawOrder() const {
   std::vector<Canvas*> shown;
@@ -55,7 +84,18 @@ void UiSystem::Layout() {
   layingOut = true;
   std::erase_if(canvases, [](const Ref<Canvas>& each) { return !each; });
   CollectDrawOrder(layoutOrder);
-  for (Canvas* canvas : layoutOrder) UiLayout::Run(*canvas, screen);
+  // Cheap, and it follows a scaler or a parent that changed.
+  for (Canvas* canvas : layoutOrder) canvas->PlaceOnScreen(screen);
+  if (layoutDirty || GroupPlacementsMoved()) {
+    // Cleared first: a pass that still moves a rectangle marks it again.
+    layoutDirty = false;
+    ++layoutPasses;
+    placedByGroups.clear();
+    for (Canvas* canvas : layoutOrder) UiLayout::Run(*canvas, screen);
+    for (Placed& each : placedByGroups) {
+      if (Component* child = ResolveComponent(each.child)) each.position = child->GetNode().localPosition;
+    }
+  }
   layingOut = false;
 }
 

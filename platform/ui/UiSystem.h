@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/Engine.h"
@@ -10,11 +11,16 @@
 namespace Platform {
 
 class Canvas;
+class RectNode;
 
 // The user interface of one engine: the screen it is drawn on, the shown
 // canvases, the resources by name, and the layout pass that runs at the end
-// of every frame (or at once, on request). Widgets are plain data; a backend
-// draws the canvases in DrawOrder(), the headless one draws nothing.
+// of a frame in which something that sizes or places rectangles changed (or
+// at once, on request). Widgets tell it through their setters, their life
+// cycle and their objects' moves in the hierarchy; a pass that still changed
+// a rectangle asks for one more, so the result is the one a pass every frame
+// would settle on. Widgets are plain data; a backend draws the canvases in
+// DrawOrder(), the headless one draws nothing.
 class UiSystem : public FrameSystem {
  public:
   // A portrait phone; a window sets its own size.
@@ -32,8 +38,19 @@ class UiSystem : public FrameSystem {
   // Ignored, with a log line, unless both sides are positive.
   void SetScreenSize(const Vec2& size);
 
-  // Fitters and layout groups of every shown canvas, horizontal then vertical.
+  // Fitters and layout groups of every shown canvas, horizontal then
+  // vertical, when anything changed since the last pass.
   void Layout();
+  // The next pass lays everything out again.
+  void MarkLayoutDirty() { layoutDirty = true; }
+  // A widget of a shown object changed how it sizes or places; a hidden
+  // one is laid out when it is shown.
+  static void LayoutChanged(const Component& widget);
+  // Passes that did lay something out, for tests and benchmarks.
+  std::uint64_t LayoutPasses() const { return layoutPasses; }
+  // A layout group placed this child in the running pass: moved by anything
+  // else later, the next pass puts it back, as a pass every frame would.
+  void NotePlacedByGroup(RectNode& child);
 
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
@@ -49,7 +66,15 @@ class UiSystem : public FrameSystem {
   std::vector<Ref<Canvas>> canvases;
   Resources resources;
   bool layingOut = false;
+  bool layoutDirty = true;
+  std::uint64_t layoutPasses = 0;
   std::vector<Canvas*> layoutOrder;  // reused by every layout pass
+  struct Placed {
+    HandleId child;  // a RectNode's own handle: no cast needed to read it back
+    Vec3 position;
+  };
+  std::vector<Placed> placedByGroups;
+  bool GroupPlacementsMoved() const;
 };
 
 }  // namespace Platform

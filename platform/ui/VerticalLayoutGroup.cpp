@@ -98,7 +98,7 @@ void VerticalLayoutGroup::ApplyAlong(int axis) {
       child->SetInsetAndSize(axis, position, cell);
     } else {
       float own = child->Size()[axis];
-      child->SetInsetAndSize(axis, position + (cell - own) * AlignmentOnAxis(childAlignment, axis), own);
+      child->SetInsetAndSize(axis, position + (cell - own) * AlignmentOnAxis(ChildAlignment(), axis), own);
     }
     position += cell + spacing;
   }

@@ -10,11 +10,16 @@ namespace Platform {
 // flexible children).
 class VerticalLayoutGroup : public LayoutGroup {
  public:
-  float spacing = 0;
-  bool childControlWidth = true;
-  bool childControlHeight = true;
-  bool childForceExpandWidth = true;
-  bool childForceExpandHeight = true;
+  float Spacing() const { return spacing; }
+  void SetSpacing(float value) { SetLayoutField(*this, spacing, value); }
+  bool ChildControlWidth() const { return childControlWidth; }
+  void SetChildControlWidth(bool value) { SetLayoutField(*this, childControlWidth, value); }
+  bool ChildControlHeight() const { return childControlHeight; }
+  void SetChildControlHeight(bool value) { SetLayoutField(*this, childControlHeight, value); }
+  bool ChildForceExpandWidth() const { return childForceExpandWidth; }
+  void SetChildForceExpandWidth(bool value) { SetLayoutField(*this, childForceExpandWidth, value); }
+  bool ChildForceExpandHeight() const { return childForceExpandHeight; }
+  void SetChildForceExpandHeight(bool value) { SetLayoutField(*this, childForceExpandHeight, value); }
 
   LayoutSizes MeasureLayout(int axis) override;
   void ApplyLayout(int axis) override;
@@ -25,6 +30,12 @@ class VerticalLayoutGroup : public LayoutGroup {
   LayoutSizes ChildSizes(RectNode& child, int axis) const;
   void ApplyAcross(int axis);
   void ApplyAlong(int axis);
+
+  float spacing = 0;
+  bool childControlWidth = true;
+  bool childControlHeight = true;
+  bool childForceExpandWidth = true;
+  bool childForceExpandHeight = true;
 };
 
 }  // namespace Platform

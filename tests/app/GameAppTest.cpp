@@ -12,7 +12,7 @@ std::string HintText(Platform::Engine& engine) {
   Platform::SceneObject* label = engine.FindByPath("(singleton)HintPanel/Cansas/Image/Text");
   if (label == nullptr) return {};
   auto* text = label->GetComponent<Platform::Text>();
-  return text != nullptr ? text->text : std::string();
+  return text != nullptr ? text->GetText() : std::string();
 }
 
 TEST_F(GameAppTest, ThePlayerIsToldOnceWhenProgressCannotBeSaved) {

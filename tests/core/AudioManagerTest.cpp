@@ -93,7 +93,7 @@ TEST_F(AudioManagerTest, TheSoundToggleMutesEffectsOnlyAndIsKept) {
   EXPECT_EQ(Effects().volume, 0);
   EXPECT_EQ(Music().volume, musicVolume);
   EXPECT_TRUE(Music().IsPlaying());
-  EXPECT_EQ(Settings().soundIcon->sprite, Settings().soundOffSprite);
+  EXPECT_EQ(Settings().soundIcon->SpriteName(), Settings().soundOffSprite);
   Restart();
   EXPECT_FALSE(Settings().isSoundOn);
   EXPECT_EQ(Effects().volume, 0);
@@ -109,7 +109,7 @@ TEST_F(AudioManagerTest, TheMusicFollowsTheVibrationToggleAcrossARestart) {
   EXPECT_FALSE(Music().IsEnabled());
   EXPECT_FALSE(Music().IsPlaying());
   EXPECT_FALSE(GameManager::Instance()->canVibrate);
-  EXPECT_EQ(Settings().vibrateIcon->sprite, Settings().soundOffSprite);
+  EXPECT_EQ(Settings().vibrateIcon->SpriteName(), Settings().soundOffSprite);
   engine->Kill();  // the toggle flushed at once
   StartInGame();
   EXPECT_FALSE(MusicStarted());

@@ -21,7 +21,7 @@ TEST(LoadAsyncSceneTest, ProgressShowsAsAPercentThatFillsAtNinetyPercentLoaded) 
                         Case{0.899f, "99 %", 0.899f / 0.9f, false}, Case{0.9f, "100 %", 1.0f, true},
                         Case{1.0f, "100 %", 1.0f, true}}) {
     EXPECT_EQ(loader->ShowProgress(c.reported), c.activates) << c.reported;
-    EXPECT_EQ(text->text, c.label) << c.reported;
+    EXPECT_EQ(text->GetText(), c.label) << c.reported;
     EXPECT_FLOAT_EQ(bar->value, c.bar) << c.reported;
   }
 }
@@ -40,7 +40,7 @@ TEST(LoadAsyncSceneTest, TheLoadingSceneHandsOverToTheNextScene) {
   std::vector<std::string> labels;
   for (int frame = 0; frame < 20 && engine.FindByPath("Arrived") == nullptr; ++frame) {
     engine.Step(1.0f / 60);
-    if (auto* text = engine.FindFirst<Platform::Text>()) labels.push_back(text->text);
+    if (auto* text = engine.FindFirst<Platform::Text>()) labels.push_back(text->GetText());
   }
   ASSERT_NE(engine.FindByPath("Arrived"), nullptr);
   EXPECT_EQ(engine.LoadedSceneNames(), std::vector<std::string>{"Next"});

@@ -27,7 +27,7 @@ struct AdManagerTest : ::testing::Test {
   std::string Hint() const {
     HintPanel* hints = HintPanel::Instance();
     SceneObject* box = hints != nullptr ? hints->ImageBox.Get() : nullptr;
-    return box != nullptr && box->ActiveSelf() ? hints->text->text : "";
+    return box != nullptr && box->ActiveSelf() ? hints->text->GetText() : "";
   }
   const std::vector<StatisticsEvent>& Stats() {
     return dynamic_cast<DesktopStatisticsService&>(StatisticsService::Of(engine)).Events();

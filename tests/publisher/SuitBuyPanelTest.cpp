@@ -22,7 +22,7 @@ struct SuitBuyPanelTest : ShopScene {
       suit->UnlockBtn = engine->CreateObject("UnlockBtn", &object.GetNode())->AddComponent<Button>();
       suit->CloseBtn = engine->CreateObject("CloseBtn", &object.GetNode())->AddComponent<Button>();
       suit->Head = engine->CreateObject("Head", &object.GetNode())->AddComponent<Image>();
-      suit->Head->sprite = "earlier_picture";
+      suit->Head->SetSprite("earlier_picture");
       suit->_shopManager = &Shop();
     }
     Step();
@@ -60,7 +60,7 @@ TEST_F(SuitBuyPanelTest, TheOfferShowsAfterHalfASecondAndItsCloseButtonThreeSeco
   EXPECT_FALSE(Shown(suit->UnlockBtn.Get()));
   Wait(0.1f);
   EXPECT_TRUE(Shown(suit->Head.Get()));
-  EXPECT_EQ(suit->Head->sprite, "unlocked");
+  EXPECT_EQ(suit->Head->SpriteName(), "unlocked");
   EXPECT_TRUE(Shown(suit->UnlockBtn.Get()));
   EXPECT_FALSE(Shown(suit->CloseBtn.Get()));
   Wait(2.9f);
@@ -98,7 +98,7 @@ TEST_F(SuitBuyPanelTest, WithNoSkinOnOfferTheButtonsShowAndTheVideoOnlyHides) {
   EXPECT_EQ(Prefs().GetInt("MAONV"), 0) << "no gift without a skin";
   Wait(0.6f);
   EXPECT_TRUE(Shown(suit->Head.Get()));
-  EXPECT_EQ(suit->Head->sprite, "earlier_picture");
+  EXPECT_EQ(suit->Head->SpriteName(), "earlier_picture");
   EXPECT_TRUE(Shown(suit->UnlockBtn.Get()));
   suit->UnlockBtn->Click();
   ads->End(0, AdResult::Success);

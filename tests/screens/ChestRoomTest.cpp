@@ -67,8 +67,8 @@ TEST_F(ChestRoomTest, ThreeKeysAtStartOpenTheRoomOverTheStartScreen) {
   }
   // Nine cells of a 3 x 3 square, each (660 - 100) / 3 wide.
   auto* grid = Find("Canvas/ChestRoom/Grid")->GetComponent<Platform::GridLayoutGroup>();
-  EXPECT_NEAR(grid->cellSize.x, 560.0f / 3, 1e-3f);
-  EXPECT_NEAR(grid->cellSize.y, 560.0f / 3, 1e-3f);
+  EXPECT_NEAR(grid->CellSize().x, 560.0f / 3, 1e-3f);
+  EXPECT_NEAR(grid->CellSize().y, 560.0f / 3, 1e-3f);
 }
 
 TEST_F(ChestRoomTest, EachChestCostsAKeyAndGivesItsRewardUntilTheKeysRunOut) {
@@ -178,11 +178,11 @@ TEST_F(ChestRoomTest, TheSkinChestGivesTheRareSkinOnOfferOrTheCashWhenNoneIsLeft
     prefs.Save();
     Restart();
     ASSERT_TRUE(Shown(kRoom));
-    std::string best = Find("Canvas/ChestRoom/BestReward/BestRewardImage")->GetComponent<Platform::Image>()->sprite;
+    std::string best = Find("Canvas/ChestRoom/BestReward/BestRewardImage")->GetComponent<Platform::Image>()->SpriteName();
     int cash = Wallet().cash;
     BusRecorder bus;
     ASSERT_TRUE(Tap(Chest(4)));  // the skin chest
-    std::string prize = Find(Chest(4) + "/Reward")->GetComponent<Platform::Image>()->sprite;
+    std::string prize = Find(Chest(4) + "/Reward")->GetComponent<Platform::Image>()->SpriteName();
     EXPECT_EQ(prize, best) << "the chest holds the reward the room announced";
     if (everySkinOwned) {
       EXPECT_EQ(best, "icon_cash");
@@ -196,7 +196,7 @@ TEST_F(ChestRoomTest, TheSkinChestGivesTheRareSkinOnOfferOrTheCashWhenNoneIsLeft
       std::string id = best.substr(std::string("RareSkin_").size());
       EXPECT_EQ(bus.Count("OnChestSkinWin"), 1);
       EXPECT_TRUE(Shown("Canvas/ChestRoom/ChestBestPanel"));
-      EXPECT_EQ(Find("Canvas/ChestRoom/ChestBestPanel/ChestBestImage")->GetComponent<Platform::Image>()->sprite, best);
+      EXPECT_EQ(Find("Canvas/ChestRoom/ChestBestPanel/ChestBestImage")->GetComponent<Platform::Image>()->SpriteName(), best);
       EXPECT_TRUE(engine->Prefs().HasKey("Skin|" + id)) << "the skin is the player's";
       EXPECT_EQ(Wallet().cash, cash);
       ASSERT_TRUE(Tap("Canvas/ChestRoom/ChestBestPanel/CloseButton"));

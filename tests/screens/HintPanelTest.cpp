@@ -55,14 +55,14 @@ TEST_F(HintPanelTest, TheFirstMessageBuildsCanvasBoxAndTextAndLaterOnesBuildNoth
   EXPECT_EQ(scaler->uiScaleMode, ScaleMode::ScaleWithScreenSize);
   EXPECT_EQ(scaler->referenceResolution, (Vec2{640, 1136}));
   auto* group = box->GetComponent<VerticalLayoutGroup>();
-  EXPECT_EQ(group->padding, (RectOffset{10, 10, 5, 5}));
+  EXPECT_EQ(group->Padding(), (RectOffset{10, 10, 5, 5}));
   auto* image = box->GetComponent<Image>();
-  EXPECT_EQ(image->sprite, "out_ui_kuang");
-  EXPECT_EQ(image->type, ImageType::Sliced);
+  EXPECT_EQ(image->SpriteName(), "out_ui_kuang");
+  EXPECT_EQ(image->Type(), ImageType::Sliced);
   EXPECT_EQ(image->color, (Color{0.3962264f, 0.25979f, 0.25979f, 1}));
   auto* text = label->GetComponent<Text>();
-  EXPECT_EQ(text->text, "爱心不足");
-  EXPECT_EQ(text->fontSize, 30);
+  EXPECT_EQ(text->GetText(), "爱心不足");
+  EXPECT_EQ(text->FontSize(), 30);
   EXPECT_EQ(text->alignment, TextAnchor::MiddleCenter);
   EXPECT_EQ(HintPanel::Instance()->ImageTer.Get(), box->GetComponent<ContentSizeFitter>());
   EXPECT_EQ(HintPanel::Instance()->TextTer.Get(), label->GetComponent<ContentSizeFitter>());
@@ -72,7 +72,7 @@ TEST_F(HintPanelTest, TheFirstMessageBuildsCanvasBoxAndTextAndLaterOnesBuildNoth
   engine.Step(kFrame);
   HintPanel::Instance()->Show("钻石不足");
   EXPECT_EQ(ObjectCount(), made);
-  EXPECT_EQ(text->text, "钻石不足");
+  EXPECT_EQ(text->GetText(), "钻石不足");
 }
 
 TEST_F(HintPanelTest, UpToSeventeenUtf16UnitsTheBoxFitsTheTextBeyondItIs500Wide) {
@@ -100,13 +100,13 @@ TEST_F(HintPanelTest, UpToSeventeenUtf16UnitsTheBoxFitsTheTextBeyondItIs500Wide)
       EXPECT_NEAR(label->Size().x, 480, 0.01f);
       EXPECT_NEAR(label->Size().y, text->PreferredHeight(), 0.01f);
       EXPECT_GE(label->Size().y, 2 * lineHeight - 0.01f) << "a long message wraps";
-      EXPECT_EQ(HintPanel::Instance()->ImageTer->horizontalFit, FitMode::Unconstrained);
-      EXPECT_EQ(HintPanel::Instance()->TextTer->horizontalFit, FitMode::Unconstrained);
+      EXPECT_EQ(HintPanel::Instance()->ImageTer->HorizontalFit(), FitMode::Unconstrained);
+      EXPECT_EQ(HintPanel::Instance()->TextTer->HorizontalFit(), FitMode::Unconstrained);
     } else {
       EXPECT_NEAR(label->Size().x, text->PreferredWidth(), 0.01f);
       EXPECT_NEAR(box->Size().x, text->PreferredWidth() + 20, 0.01f);
       EXPECT_NEAR(label->Size().y, lineHeight, 0.01f);
-      EXPECT_EQ(HintPanel::Instance()->ImageTer->horizontalFit, FitMode::PreferredSize);
+      EXPECT_EQ(HintPanel::Instance()->ImageTer->HorizontalFit(), FitMode::PreferredSize);
     }
     EXPECT_NEAR(box->Size().y, label->Size().y + 10, 0.01f);
     EXPECT_NEAR(box->ScreenRect().Center().x, 320, 0.5f) << "in the middle of the screen";
@@ -134,7 +134,7 @@ TEST_F(HintPanelTest, ASecondMessageRestartsThePopAndTheBoxHidesOnRealTime) {
     Wait(0.15);
     EXPECT_FALSE(Box()->ActiveSelf());
     EXPECT_FLOAT_EQ(Box()->GetNode().localScale.x, 0.5f);
-    EXPECT_EQ(HintPanel::Instance()->text->text, "广告播放失败");
+    EXPECT_EQ(HintPanel::Instance()->text->GetText(), "广告播放失败");
   }
 }
 
@@ -146,5 +146,5 @@ TEST_F(HintPanelTest, ThePanelKeepsWorkingAfterASceneChange) {
   ASSERT_NE(Box(), nullptr);
   HintPanel::Instance()->Show("钻石不足");
   EXPECT_TRUE(Box()->ActiveSelf());
-  EXPECT_EQ(HintPanel::Instance()->text->text, "钻石不足");
+  EXPECT_EQ(HintPanel::Instance()->text->GetText(), "钻石不足");
 }

@@ -81,7 +81,7 @@ TEST_F(LevelEndTest, AFailedTripleVideoCreditsNothingAndLeavesBothClaimsUsable) 
   BusRecorder bus;
   ASSERT_TRUE(Tap(kX3));
   Wait(0.6f);
-  EXPECT_EQ(HintPanel::Instance()->text->text, "广告播放失败");
+  EXPECT_EQ(HintPanel::Instance()->text->GetText(), "广告播放失败");
   EXPECT_EQ(ClaimedCash(bus), 0);
   EXPECT_EQ(Flying(), 0);
   EXPECT_EQ(bus.Count("OnNewLevelLoad"), 0);

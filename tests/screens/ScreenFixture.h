@@ -41,7 +41,7 @@ class ScreenFixture : public GameFixture {
   std::string TextOf(const std::string& path) {
     Platform::SceneObject* object = Find(path);
     Platform::Text* label = object != nullptr ? object->GetComponentInChildren<Platform::Text>(true) : nullptr;
-    return label != nullptr ? label->text : "";
+    return label != nullptr ? label->GetText() : "";
   }
   void Wait(float seconds) { engine->Advance(static_cast<int>(std::lround(seconds / kFrame)), kFrame); }
 

@@ -52,12 +52,12 @@ TEST_F(SettingsPanelTest, TheTogglesAreButtonsThatSwitchAndSaveTheirSetting) {
   ASSERT_TRUE(Tap(kOpen));
   ASSERT_TRUE(Tap("Canvas/SettingsPanel/SoundButton"));
   EXPECT_EQ(engine->Prefs().GetInt(SettingsManager::kSoundOptionsPref), 1);
-  EXPECT_EQ(Find("Canvas/SettingsPanel/SoundButton/Icon")->GetComponent<Platform::Image>()->sprite, "icon_toggle_off");
+  EXPECT_EQ(Find("Canvas/SettingsPanel/SoundButton/Icon")->GetComponent<Platform::Image>()->SpriteName(), "icon_toggle_off");
   ASSERT_TRUE(Tap("Canvas/SettingsPanel/VibrateButton"));
   EXPECT_EQ(engine->Prefs().GetInt(SettingsManager::kVibrationOptionsPref), 1);
   EXPECT_FALSE(Game().canVibrate);
   EXPECT_FALSE(AudioManager::Inst()->BjMusic->IsEnabled());
   Restart();
   EXPECT_FALSE(Game().canVibrate);
-  EXPECT_EQ(Find("Canvas/SettingsPanel/VibrateButton/Icon")->GetComponent<Platform::Image>()->sprite, "icon_toggle_off");
+  EXPECT_EQ(Find("Canvas/SettingsPanel/VibrateButton/Icon")->GetComponent<Platform::Image>()->SpriteName(), "icon_toggle_off");
 }

@@ -100,7 +100,7 @@ TEST_F(StartScreenTest, ABuyWithoutEnoughCashOnlyTellsThePlayer) {
   ASSERT_TRUE(Tap(kBuy));
   BusRecorder bus;
   ASSERT_TRUE(Tap(kBuy));
-  EXPECT_EQ(HintPanel::Instance()->text->text, "爱心不足");
+  EXPECT_EQ(HintPanel::Instance()->text->GetText(), "爱心不足");
   EXPECT_EQ(Wallet().cash, 20);
   EXPECT_EQ(TextOf(kPrice), "60");
   EXPECT_TRUE(Shown(kOffer));
@@ -138,7 +138,7 @@ TEST_F(StartScreenTest, ADiamondFliesFromTheHeroineAndPunchesTheCounterCashFlies
   BusSystem::CallUpdateCurrency(CurrencyType::HC, 5);
   ASSERT_EQ(Flying().GetNode().ChildCount(), 1);
   Platform::SceneObject& diamond = Flying().GetNode().Child(0)->Object();
-  EXPECT_EQ(diamond.GetComponent<Platform::Image>()->sprite, "icon_diamond");
+  EXPECT_EQ(diamond.GetComponent<Platform::Image>()->SpriteName(), "icon_diamond");
   Platform::Vec3 heroine = Platform::Camera::MainOf(*engine)->WorldToScreenPoint(Find("Heroine")->GetNode().Position());
   EXPECT_NEAR(diamond.GetNode().Position().x, heroine.x, 1e-3f);
   EXPECT_NEAR(diamond.GetNode().Position().y, heroine.y, 1e-3f);

@@ -36,7 +36,7 @@ struct RVButtonTest : ::testing::Test {
     EXPECT_TRUE(loader.Build(scene, nullptr, "test"));
     return engine.FindByPath("Page/Free")->GetComponent<RVButton>();
   }
-  std::string Caption() { return engine.FindByPath("Page/Free/Caption")->GetComponent<Text>()->text; }
+  std::string Caption() { return engine.FindByPath("Page/Free/Caption")->GetComponent<Text>()->GetText(); }
 
   Engine engine{GameTypesOptions()};
   FakeAdService& ads = InstallFakeAds(engine);

@@ -20,7 +20,7 @@ struct ShopManagerTest : ShopScene {
     for (int id = 1; id <= 3; ++id) extra.push_back({Type::Guy, id, Cost::SC, 0, false, true});
     return Catalogue(extra);
   }
-  std::string RandomPrice() const { return Object("Shop/RandomUnlock/Price").GetComponent<Platform::Text>()->text; }
+  std::string RandomPrice() const { return Object("Shop/RandomUnlock/Price").GetComponent<Platform::Text>()->GetText(); }
   std::string Saved() const { return Prefs().GetString(GlamDash::Const::SHOPEQUIPED_PREF); }
   // Lets the preview character's move finish.
   Platform::Vec3 PreviewAfterMove() {
@@ -93,7 +93,7 @@ TEST_F(ShopManagerTest, RandomSkinsCostMoreWithEveryOwnedSkinAndHideWhenAllAreOw
   EXPECT_TRUE(Shown("Shop/RandomUnlock"));
   EXPECT_TRUE(Shown("Shop/Free"));
   EXPECT_EQ(RandomPrice(), "300") << "3 of 9 skins owned, the default among them";
-  EXPECT_EQ(Object("Shop/RandomUnlock/Icon").GetComponent<Platform::Image>()->sprite, "diamond");
+  EXPECT_EQ(Object("Shop/RandomUnlock/Icon").GetComponent<Platform::Image>()->SpriteName(), "diamond");
   int diamonds = Wallet().diamonds;
   TapRandomUnlock();
   EXPECT_EQ(Wallet().diamonds, diamonds - 300);
@@ -106,7 +106,7 @@ TEST_F(ShopManagerTest, RandomSkinsCostMoreWithEveryOwnedSkinAndHideWhenAllAreOw
 
   Shop().OpenTab(2);
   EXPECT_EQ(RandomPrice(), "300") << "the boys' price, in cash";
-  EXPECT_EQ(Object("Shop/RandomUnlock/Icon").GetComponent<Platform::Image>()->sprite, "cash");
+  EXPECT_EQ(Object("Shop/RandomUnlock/Icon").GetComponent<Platform::Image>()->SpriteName(), "cash");
   EXPECT_FALSE(Shown("Shop/Free"));
 }
 
@@ -239,7 +239,7 @@ TEST_F(ShopManagerTest, TabsLightTheirIconAndShowTheirPage) {
     Shop().OpenTab(tab);
     for (int i = 0; i < 3; ++i) {
       std::string index = std::to_string(i);
-      EXPECT_EQ(Object("Shop/Tab" + index).GetComponent<Platform::Image>()->sprite, i == tab ? "on" : "off");
+      EXPECT_EQ(Object("Shop/Tab" + index).GetComponent<Platform::Image>()->SpriteName(), i == tab ? "on" : "off");
       EXPECT_EQ(Shown("Shop/Scroll/Content/Page" + index), i == tab);
     }
     EXPECT_EQ(Shown("Shop/RandomUnlock"), tab != 0);

@@ -121,7 +121,7 @@ class ShopScene : public ::testing::Test {
     return *Object(PathOf(type, id)).GetComponent<GlamDash::ShopItem>();
   }
   std::string Label(Type type, int id) const {
-    return Object(PathOf(type, id) + "/Price/Label").GetComponent<Platform::Text>()->text;
+    return Object(PathOf(type, id) + "/Price/Label").GetComponent<Platform::Text>()->GetText();
   }
   bool Framed(Type type, int id) const { return Object(PathOf(type, id) + "/Frame").ActiveSelf(); }
   void Tap(Type type, int id) const { Object(PathOf(type, id)).GetComponent<Platform::Button>()->Click(); }
@@ -134,7 +134,7 @@ class ShopScene : public ::testing::Test {
   }
   std::string LastHint() const {
     HintPanel* hints = engine->FindFirst<HintPanel>(true);
-    return hints != nullptr && hints->text ? hints->text->text : "";
+    return hints != nullptr && hints->text ? hints->text->GetText() : "";
   }
   void Give(Cost type, int amount) const { GlamDash::BusSystem::CallUpdateCurrency(type, static_cast<float>(amount)); }
 

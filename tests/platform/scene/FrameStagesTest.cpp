@@ -79,7 +79,7 @@ TEST(FrameStagesTest, InputComesBeforeTheComponentsAndThePresentedFrameShowsTheT
   canvas->AddComponent<Canvas>();
   SceneObject* label = engine.CreateObject("Label", &canvas->GetNode());
   RectNode::Ensure(*label);
-  label->AddComponent<Text>()->text = "Hi";
+  label->AddComponent<Text>()->SetText("Hi");
   SceneObject* hidden = engine.CreateObject("Hidden", &canvas->GetNode());
   RectNode::Ensure(*hidden);
   hidden->AddComponent<Image>();

@@ -29,7 +29,7 @@ struct UiLayoutTest : ::testing::Test {
   RectNode* Add(const char* name, SceneObject* parent, Vec2 size) {
     SceneObject* object = engine.CreateObject(name, &parent->GetNode());
     RectNode* rect = RectNode::Ensure(*object);
-    rect->sizeDelta = size;
+    rect->SetSizeDelta(size);
     return rect;
   }
 };
@@ -77,16 +77,16 @@ TEST_F(UiLayoutTest, StretchedNodesFollowTheirParentAndMovedNodesKeepWhereTheyWe
   SceneObject* canvas = Canvas();
   RectNode* panel = Add("Panel", canvas, {400, 300});
   RectNode* inset = Add("Inset", &panel->Object(), {-20, -40});
-  inset->anchorMin = {0, 0};
-  inset->anchorMax = {1, 1};
+  inset->SetAnchorMin({0, 0});
+  inset->SetAnchorMax({1, 1});
   RectNode* corner = Add("Corner", &panel->Object(), {10, 10});
-  corner->anchorMin = corner->anchorMax = {1, 1};
+  corner->SetAnchors({1, 1});
   corner->SetAnchoredPosition({-5, -5});
   engine.Step(1.0f / 60);
   ExpectRect(inset->ScreenRect(), {120 + 10, 418 + 20, 380, 260});
   ExpectRect(corner->ScreenRect(), {520 - 10, 718 - 10, 10, 10});
 
-  panel->sizeDelta = {200, 100};
+  panel->SetSizeDelta({200, 100});
   engine.Step(1.0f / 60);
   ExpectRect(inset->ScreenRect(), {220 + 10, 518 + 20, 180, 60});
   ExpectRect(corner->ScreenRect(), {420 - 10, 618 - 10, 10, 10});
@@ -103,11 +103,12 @@ TEST_F(UiLayoutTest, AVerticalGroupStacksShownChildrenInSiblingOrderAndAFitterWr
   SceneObject* canvas = Canvas();
   RectNode* list = Add("List", canvas, {0, 0});
   auto* group = list->Object().AddComponent<VerticalLayoutGroup>();
-  group->padding = {10, 10, 5, 5};
-  group->spacing = 4;
-  group->childForceExpandHeight = false;
+  group->SetPadding({10, 10, 5, 5});
+  group->SetSpacing(4);
+  group->SetChildForceExpandHeight(false);
   auto* fitter = list->Object().AddComponent<ContentSizeFitter>();
-  fitter->horizontalFit = fitter->verticalFit = FitMode::PreferredSize;
+  fitter->SetHorizontalFit(FitMode::PreferredSize);
+  fitter->SetVerticalFit(FitMode::PreferredSize);
   RectNode* second = Add("Second", &list->Object(), {0, 0});
   RectNode* first = Add("First", &list->Object(), {0, 0});
   RectNode* hidden = Add("Hidden", &list->Object(), {0, 0});
@@ -115,8 +116,8 @@ TEST_F(UiLayoutTest, AVerticalGroupStacksShownChildrenInSiblingOrderAndAFitterWr
   first->GetNode().SetSiblingIndex(0);
   auto label = [](RectNode* rect, const char* text) {
     auto* t = rect->Object().AddComponent<Text>();
-    t->text = text;
-    t->fontSize = 30;
+    t->SetText(text);
+    t->SetFontSize(30);
     return t;
   };
   Text* a = label(first, "Short");
@@ -138,8 +139,8 @@ TEST_F(UiLayoutTest, AGridFillsRowsFromTheUpperLeftAndSizesEveryCell) {
   SceneObject* canvas = Canvas();
   RectNode* grid = Add("Grid", canvas, {330, 330});
   auto* layout = grid->Object().AddComponent<GridLayoutGroup>();
-  layout->cellSize = {100, 100};
-  layout->spacing = {15, 15};
+  layout->SetCellSize({100, 100});
+  layout->SetSpacing({15, 15});
   std::vector<RectNode*> cells;
   for (int i = 0; i < 9; ++i) cells.push_back(Add(("Cell" + std::to_string(i)).c_str(), &grid->Object(), {1, 1}));
   engine.Step(1.0f / 60);
@@ -156,7 +157,8 @@ TEST_F(UiLayoutTest, AScrollViewMapsItsPositionOntoTheContent) {
   SceneObject* canvas = Canvas();
   RectNode* view = Add("View", canvas, {200, 300});
   RectNode* content = Add("Content", &view->Object(), {200, 900});
-  content->anchorMin = content->anchorMax = content->pivot = {0.5f, 1};
+  content->SetAnchors({0.5f, 1});
+  content->SetPivot({0.5f, 1});
   auto* scroll = view->Object().AddComponent<ScrollView>();
   scroll->content = content;
   engine.Step(1.0f / 60);
@@ -204,23 +206,23 @@ TEST_F(UiLayoutTest, AHiddenPanelCatchesUpWithItsAnchorsOnceShownAndALabelRefits
   SceneObject* canvas = Canvas();
   RectNode* panel = Add("Panel", canvas, {400, 400});
   RectNode* corner = Add("Corner", &panel->Object(), {40, 40});
-  corner->anchorMin = corner->anchorMax = {1, 1};
+  corner->SetAnchors({1, 1});
   RectNode* label = Add("Label", canvas, {0, 0});
-  label->Object().AddComponent<Text>()->text = "short";
+  label->Object().AddComponent<Text>()->SetText("short");
   auto* fitter = label->Object().AddComponent<ContentSizeFitter>();
-  fitter->horizontalFit = FitMode::PreferredSize;
+  fitter->SetHorizontalFit(FitMode::PreferredSize);
   engine.Step(1.0f / 60);
   float shortWidth = label->Size().x;
 
   panel->Object().SetActive(false);
-  panel->sizeDelta = {200, 200};
+  panel->SetSizeDelta({200, 200});
   engine.Step(1.0f / 60);
   panel->Object().SetActive(true);
   engine.Step(1.0f / 60);
   Vec2 screen = UiSystem::Of(engine).ScreenSize();
   ExpectRect(corner->ScreenRect(), {screen.x / 2 + 100 - 20, screen.y / 2 + 100 - 20, 40, 40});
 
-  label->Object().GetComponent<Text>()->text = "a good deal longer than that";
+  label->Object().GetComponent<Text>()->SetText("a good deal longer than that");
   engine.Step(1.0f / 60);
   EXPECT_GT(label->Size().x, shortWidth);
 }

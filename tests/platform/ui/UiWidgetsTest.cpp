@@ -178,7 +178,7 @@ TEST_F(UiWidgetsTest, ATextInputKeepsOneLineWithinItsLimitAndTellsTheEndOfEdit) 
   input->text = "12\n3456";
   input->EndEdit();
   EXPECT_EQ(ended, "1234");
-  EXPECT_EQ(label->text, "1234");
+  EXPECT_EQ(label->GetText(), "1234");
 }
 
 TEST_F(UiWidgetsTest, TheCameraProjectsWorldPointsOntoTheScreen) {
