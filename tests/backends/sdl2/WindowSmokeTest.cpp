@@ -13,7 +13,11 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "automation/AutomationSession.h"
 #include "platform/math/Math.h"
@@ -275,6 +279,50 @@ TEST_F(WindowSmoke, PlaysTheFirstLevelWithDragsAndDrawsAndSoundsIt) {
   EXPECT_EQ(session.Quit(), 0) << session.Stderr();
 }
 
+// The settings act on what already sounds: the crying loops on while the
+// player mutes, lowers the volume or the game pauses its audio.
+TEST_F(WindowSmoke, MuteVolumeAndPauseReachASoundAlreadyPlaying) {
+  AutomationSession session(folder.Path() / "data", {"--seed", "7"}, false);
+  session.Result({{"cmd", "prefs"}, {"op", "set"}, {"key", "vibrationOptions"}, {"value", 1}, {"type", "int"}});
+  session.Result({{"cmd", "platform"}, {"answers", {{"IsDebug", true}}}});
+  session.Result({{"cmd", "restart"}});
+  WaitForGameScene(session);
+  const Json effects = {{"path", "AudioManager"}, {"component", "AudioSource"}};
+  const Json settings = {{"component", "GlamDash.SettingsManager"}};
+  // What the disk hears over a stretch of real time once the change is in:
+  // a frame passes it on, the mixer's queued buffers play out first.
+  auto listen = [&] {
+    session.Result({{"cmd", "step"}, {"frames", 2}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::uintmax_t from = SizeOf(audio);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return RmsOfS16(audio, from);
+  };
+  auto key = [&](const char* name) {
+    session.Result({{"cmd", "key"}, {"key", name}, {"action", "press"}});
+    session.Result({{"cmd", "step"}, {"frames", 1}});
+    session.Result({{"cmd", "key"}, {"key", name}, {"action", "release"}});
+  };
+
+  session.Result({{"cmd", "call"}, {"target", {{"component", "GlamDash.AudioManager"}}}, {"op", "PlaySound"}, {"args", {"Cry"}}});
+  double loud = listen();
+  ASSERT_GT(loud, 0.01) << "the cry loops";
+  session.Result({{"cmd", "call"}, {"target", settings}, {"op", "ChangeSoundOptions"}, {"args", Json::array()}});
+  EXPECT_LT(listen(), 1e-4) << "muted while it plays";
+  session.Result({{"cmd", "call"}, {"target", settings}, {"op", "ChangeSoundOptions"}, {"args", Json::array()}});
+  EXPECT_GT(listen(), 0.01) << "heard again once unmuted";
+  session.Result({{"cmd", "set"}, {"target", effects}, {"field", "volume"}, {"value", 0.2}});
+  double quiet = listen();
+  EXPECT_GT(quiet, 1e-3);
+  EXPECT_LT(quiet, loud * 0.6) << "a lower volume is heard lower";
+  session.Result({{"cmd", "set"}, {"target", effects}, {"field", "volume"}, {"value", 1}});
+  key("N");
+  EXPECT_LT(listen(), 1e-4) << "the audio pause holds it";
+  key("B");
+  EXPECT_GT(listen(), 0.01) << "and lets it go on";
+  EXPECT_EQ(session.Quit(), 0) << session.Stderr();
+}
+
 TEST_F(WindowSmoke, ScreenshotBeforeAnyFrameFailsAndSaysWhy) {
   AutomationSession session(folder.Path() / "data", {"--seed", "7"}, false);
   EXPECT_EQ(session.ErrorCode({{"cmd", "screenshot"}, {"path", (folder.Path() / "none.png").string()}}), "failed");
@@ -286,14 +334,34 @@ TEST_F(WindowSmoke, ScreenshotBeforeAnyFrameFailsAndSaysWhy) {
 // event) shuts the game down in order and exits cleanly.
 TEST_F(WindowSmoke, ClosingTheWindowQuitsInOrder) {
   std::filesystem::path data = folder.Path() / "data";
-  std::string command = "timeout --preserve-status -s TERM 6 '" + std::string(GLAMDASH_BINARY) + "' --data-dir '" +
-                        data.string() + "' 2>'" + (folder.Path() / "stderr").string() + "'";
-  int status = std::system(command.c_str());
+  std::string stderrPath = (folder.Path() / "stderr").string();
+  std::string binary = GLAMDASH_BINARY;
+  std::string dataArg = data.string();
+  char* argv[] = {binary.data(), const_cast<char*>("--data-dir"), dataArg.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Close only once the game scene runs: a sanitized build on a busy machine
+  // can take seconds to get there.
+  auto readLog = [&] {
+    std::ifstream log(data / "glamdash.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    return text.str();
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (readLog().find("notification scheduled") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream log(data / "glamdash.log");
-  std::stringstream text;
-  text << log.rdbuf();
-  EXPECT_NE(text.str().find("notification scheduled"), std::string::npos) << "the game scene ran" << text.str().substr(0, 2000);
-  EXPECT_NE(text.str().find("window closed: quitting"), std::string::npos) << text.str().substr(0, 2000);
+  std::string text = readLog();
+  EXPECT_NE(text.find("notification scheduled"), std::string::npos) << "the game scene ran" << text.substr(0, 2000);
+  EXPECT_NE(text.find("window closed: quitting"), std::string::npos) << text.substr(0, 2000);
 }
