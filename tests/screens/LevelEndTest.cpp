@@ -146,7 +146,7 @@ TEST_F(LevelEndTest, ClosingTheTripleVideoEarlyCreditsNothing) {
   engine->Step(kFrame);
   ASSERT_TRUE(dynamic_cast<Platform::DesktopAdService&>(Platform::AdService::Of(*engine)).CloseEarly("double_tavo"));
   Wait(0.6f);
-  EXPECT_EQ(HintPanel::Instance()->text->text, "广告播放失败");
+  EXPECT_EQ(HintPanel::Instance()->text->GetText(), "广告播放失败");
   EXPECT_EQ(ClaimedCash(bus), 0);
   EXPECT_EQ(bus.Count("OnRewardedEndgame"), 0);
   EXPECT_TRUE(Shown(kWin)) << "the player stays on the win screen";
