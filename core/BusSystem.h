@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/BusEvents.h"
 #include "core/GameTypes.h"
 #include "platform/events/EventList.h"
 
@@ -21,6 +22,19 @@ struct RaiseObserver {
   virtual void OnRaise(std::string_view eventName, std::span<const RaiseArg> args) = 0;
 };
 
+namespace Detail {
+template <class Signature>
+struct BusEventListOf;
+template <class... Args>
+struct BusEventListOf<void(Args...)> {
+  using Type = Platform::EventList<Args...>;
+};
+}  // namespace Detail
+
+// The event list for a Call method's signature, e.g. void(bool) → EventList<bool>.
+template <class Signature>
+using BusEventList = typename Detail::BusEventListOf<Signature>::Type;
+
 // The game's event hub. Components subscribe in OnEnable through their
 // subscriptions, which end by themselves when the component is disabled:
 //   subscriptions.Add(BusSystem::OnLevelDone, this, &GameManager::HandleLevelDone);
@@ -30,63 +44,11 @@ class BusSystem {
  public:
   BusSystem() = delete;
 
-  static Platform::EventList<const CollectibleData&> OnItemCollect;
-  static Platform::EventList<bool> OnLevelDone;  // true when won
-  static Platform::EventList<> OnNewLevelLoad;
-  static Platform::EventList<> OnGuySpawn;
-  static Platform::EventList<> OnTutorialDone;
-  static Platform::EventList<> OnNewLevelStart;
-  static Platform::EventList<> OnMagnetActivate;
-  static Platform::EventList<> OnMagnetDeactivate;
-  static Platform::EventList<SoundEffects> OnSoundPlay;
-  static Platform::EventList<> OnSoundStop;
-  static Platform::EventList<> OnUpdateCoins;
-  static Platform::EventList<CurrencyType, float> OnUpdateCurrency;
-  static Platform::EventList<> OnChestOpen;
-  static Platform::EventList<> OnShopClose;
-  static Platform::EventList<> OnShopOpen;
-  static Platform::EventList<> OnChestSkinWin;
-  static Platform::EventList<> OnInterstitialClose;
-  static Platform::EventList<> OnRewardedAvailable;
-  static Platform::EventList<int> OnRewardedEndgame;  // multiplier
-  static Platform::EventList<int> OnRewardedShop;     // value
-  static Platform::EventList<> OnRewardedChest;
-  static Platform::EventList<> OnRewardedShopItem;
-  static Platform::EventList<> OnRemoveAds;
-  static Platform::EventList<> OnRestoreAds;
-  static Platform::EventList<CollectibleType, int> OnShopEquip;
-  static Platform::EventList<const std::string&> OnShopIAPComplete;
-  static Platform::EventList<const std::string&> OnShopIAPRequest;
-  static Platform::EventList<> OnShopBuyNoAds;
-
-  static void CallItemCollect(const CollectibleData& item);
-  static void CallLevelDone(bool status);
-  static void CallNewLevelLoad();
-  static void CallGuySpawn();
-  static void CallTutorialDone();
-  static void CallNewLevelStart();
-  static void CallMagnetActivate();
-  static void CallMagnetDeactivate();
-  static void CallSoundPlay(SoundEffects eff);
-  static void CallSoundStop();
-  static void CallUpdateCoins();
-  static void CallUpdateCurrency(CurrencyType costType, float value);
-  static void CallChestOpen();
-  static void CallShopClose();
-  static void CallShopOpen();
-  static void CallChestSkinWin();
-  static void CallInterstitialClose();
-  static void CallRewardedAvailable();
-  static void CallRewardedEndgame(int multiplier);
-  static void CallRewardedShop(int value);
-  static void CallRewardedChest();
-  static void CallRewardedShopItem();
-  static void CallRemoveAds();
-  static void CallRestoreAds();
-  static void CallShopEquip(CollectibleType itemType, int ID);
-  static void CallShopIAPComplete(const std::string& productName);
-  static void CallShopIAPRequest(const std::string& productName);
-  static void CallShopBuyNoAds();
+#define GLAMDASH_DECLARE_BUS_EVENT(Name, Params, Args) \
+  static BusEventList<void Params> On##Name;          \
+  static void Call##Name Params;
+  GLAMDASH_BUS_EVENTS(GLAMDASH_DECLARE_BUS_EVENT)
+#undef GLAMDASH_DECLARE_BUS_EVENT
 
   // For tests and engine restarts; the observer stays.
   static void ClearAll();
@@ -94,8 +56,10 @@ class BusSystem {
   static void SetRaiseObserver(RaiseObserver* observer);
 
  private:
-  template <class... Args, class... Values>
-  static void Raise(Platform::EventList<Args...>& list, const Values&... values);
+  // Raise(list)(values...): the list first, so an event without values
+  // needs no special spelling in the event list's expansion.
+  template <class... Args>
+  static auto Raise(Platform::EventList<Args...>& list);
 
   static RaiseObserver* raiseObserver;
 };

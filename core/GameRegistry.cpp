@@ -39,34 +39,9 @@ namespace GlamDash {
 namespace {
 
 void ReflectBus(Platform::ClassBuilder<BusSystem>& c) {
-  c.StaticOp("CallItemCollect", &BusSystem::CallItemCollect)
-      .StaticOp("CallLevelDone", &BusSystem::CallLevelDone)
-      .StaticOp("CallNewLevelLoad", &BusSystem::CallNewLevelLoad)
-      .StaticOp("CallGuySpawn", &BusSystem::CallGuySpawn)
-      .StaticOp("CallTutorialDone", &BusSystem::CallTutorialDone)
-      .StaticOp("CallNewLevelStart", &BusSystem::CallNewLevelStart)
-      .StaticOp("CallMagnetActivate", &BusSystem::CallMagnetActivate)
-      .StaticOp("CallMagnetDeactivate", &BusSystem::CallMagnetDeactivate)
-      .StaticOp("CallSoundPlay", &BusSystem::CallSoundPlay)
-      .StaticOp("CallSoundStop", &BusSystem::CallSoundStop)
-      .StaticOp("CallUpdateCoins", &BusSystem::CallUpdateCoins)
-      .StaticOp("CallUpdateCurrency", &BusSystem::CallUpdateCurrency)
-      .StaticOp("CallChestOpen", &BusSystem::CallChestOpen)
-      .StaticOp("CallShopClose", &BusSystem::CallShopClose)
-      .StaticOp("CallShopOpen", &BusSystem::CallShopOpen)
-      .StaticOp("CallChestSkinWin", &BusSystem::CallChestSkinWin)
-      .StaticOp("CallInterstitialClose", &BusSystem::CallInterstitialClose)
-      .StaticOp("CallRewardedAvailable", &BusSystem::CallRewardedAvailable)
-      .StaticOp("CallRewardedEndgame", &BusSystem::CallRewardedEndgame)
-      .StaticOp("CallRewardedShop", &BusSystem::CallRewardedShop)
-      .StaticOp("CallRewardedChest", &BusSystem::CallRewardedChest)
-      .StaticOp("CallRewardedShopItem", &BusSystem::CallRewardedShopItem)
-      .StaticOp("CallRemoveAds", &BusSystem::CallRemoveAds)
-      .StaticOp("CallRestoreAds", &BusSystem::CallRestoreAds)
-      .StaticOp("CallShopEquip", &BusSystem::CallShopEquip)
-      .StaticOp("CallShopIAPComplete", &BusSystem::CallShopIAPComplete)
-      .StaticOp("CallShopIAPRequest", &BusSystem::CallShopIAPRequest)
-      .StaticOp("CallShopBuyNoAds", &BusSystem::CallShopBuyNoAds);
+#define GLAMDASH_REFLECT_BUS_CALL(Name, Params, Args) c.StaticOp("Call" #Name, &BusSystem::Call##Name);
+  GLAMDASH_BUS_EVENTS(GLAMDASH_REFLECT_BUS_CALL)
+#undef GLAMDASH_REFLECT_BUS_CALL
 }
 
 void ReflectConst(Platform::ClassBuilder<Const>& c) {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace Platform {
+class Font;
+}
+
 namespace Platform::Sdl2 {
 
 // Where a glyph sits in the atlas and how it stands on the pen position:
@@ -17,7 +21,7 @@ struct AtlasGlyph {
   bool empty = true;  // a space, or a character the font lacks
 };
 
-// Glyphs rasterised with stb_truetype from the same font file (and the same
+// Glyphs rasterised by Platform::Font from the same font file (and the same
 // em scale) that the layout measures with, at the pixel sizes asked for,
 // packed into one 8-bit texture image. When the image is full it starts
 // over; callers then ask again for what they draw (Generation() changes).
@@ -44,7 +48,6 @@ class GlyphAtlas {
   std::size_t GlyphCount() const { return glyphs.size(); }
 
  private:
-  struct Face;
   struct Key {
     std::string file;
     char32_t character;
@@ -56,11 +59,12 @@ class GlyphAtlas {
     }
   };
 
-  Face* FaceFor(const std::filesystem::path& file);
+  // Null when the file cannot be read as a font (logged once per file).
+  const Font* FontFor(const std::filesystem::path& file);
   bool Place(int width, int height, int& x, int& y);
   void Clear();
 
-  std::map<std::string, std::unique_ptr<Face>> faces;
+  std::map<std::string, std::unique_ptr<Font>> fonts;
   std::map<Key, AtlasGlyph> glyphs;
   std::vector<std::uint8_t> pixels;
   int shelfX = 1, shelfY = 1, shelfHeight = 0;

@@ -102,4 +102,24 @@ float Font::LineHeight(float size) const {
   return static_cast<float>(height) * stbtt_ScaleForMappingEmToPixels(&face->info, size);
 }
 
+Font::GlyphBox Font::BoxOf(char32_t character, float size) const {
+  GlyphBox box;
+  if (face == nullptr) return box;
+  float scale = stbtt_ScaleForMappingEmToPixels(&face->info, size);
+  box.glyph = stbtt_FindGlyphIndex(&face->info, static_cast<int>(character));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&face->info, box.glyph, scale, scale, &x0, &y0, &x1, &y1);
+  box.left = x0;
+  box.top = y0;
+  box.width = x1 - x0;
+  box.height = y1 - y0;
+  return box;
+}
+
+void Font::Rasterize(const GlyphBox& box, float size, unsigned char* pixels, int stride) const {
+  if (face == nullptr || box.Empty()) return;
+  float scale = stbtt_ScaleForMappingEmToPixels(&face->info, size);
+  stbtt_MakeGlyphBitmap(&face->info, pixels, box.width, box.height, stride, scale, scale, box.glyph);
+}
+
 }  // namespace Platform

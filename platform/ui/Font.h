@@ -31,6 +31,18 @@ class Font {
   float Descent(float size) const;  // below the baseline: negative
   float LineHeight(float size) const;
 
+  // A character's coverage box at a size in pixels per em: offsets from the
+  // pen on the baseline, y growing downward. Empty for a space, a character
+  // the font lacks, or the fallback font, which has no outlines.
+  struct GlyphBox {
+    int left = 0, top = 0, width = 0, height = 0;
+    int glyph = 0;
+    bool Empty() const { return glyph == 0 || width <= 0 || height <= 0; }
+  };
+  GlyphBox BoxOf(char32_t character, float size) const;
+  // 8-bit coverage of a box from BoxOf at the same size, rows `stride` apart.
+  void Rasterize(const GlyphBox& box, float size, unsigned char* pixels, int stride) const;
+
   // East Asian wide characters, which a line may break before or after.
   static bool IsWide(char32_t character);
 

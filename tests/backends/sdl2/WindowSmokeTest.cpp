@@ -13,7 +13,11 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "automation/AutomationSession.h"
 #include "platform/math/Math.h"
@@ -286,14 +290,34 @@ TEST_F(WindowSmoke, ScreenshotBeforeAnyFrameFailsAndSaysWhy) {
 // event) shuts the game down in order and exits cleanly.
 TEST_F(WindowSmoke, ClosingTheWindowQuitsInOrder) {
   std::filesystem::path data = folder.Path() / "data";
-  std::string command = "timeout --preserve-status -s TERM 6 '" + std::string(GLAMDASH_BINARY) + "' --data-dir '" +
-                        data.string() + "' 2>'" + (folder.Path() / "stderr").string() + "'";
-  int status = std::system(command.c_str());
+  std::string stderrPath = (folder.Path() / "stderr").string();
+  std::string binary = GLAMDASH_BINARY;
+  std::string dataArg = data.string();
+  char* argv[] = {binary.data(), const_cast<char*>("--data-dir"), dataArg.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Close only once the game scene runs: a sanitized build on a busy machine
+  // can take seconds to get there.
+  auto readLog = [&] {
+    std::ifstream log(data / "glamdash.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    return text.str();
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (readLog().find("notification scheduled") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream log(data / "glamdash.log");
-  std::stringstream text;
-  text << log.rdbuf();
-  EXPECT_NE(text.str().find("notification scheduled"), std::string::npos) << "the game scene ran" << text.str().substr(0, 2000);
-  EXPECT_NE(text.str().find("window closed: quitting"), std::string::npos) << text.str().substr(0, 2000);
+  std::string text = readLog();
+  EXPECT_NE(text.find("notification scheduled"), std::string::npos) << "the game scene ran" << text.substr(0, 2000);
+  EXPECT_NE(text.find("window closed: quitting"), std::string::npos) << text.substr(0, 2000);
 }
