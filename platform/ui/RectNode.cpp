@@ -1,7 +1,6 @@
 #include "platform/ui/RectNode.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/LayoutField.h"
@@ -102,32 +101,34 @@ Vec2 RectNode::AnchorReference() const {
 void RectNode::FollowAnchors() {
   if (placedByCanvas) return;
   Vec2 reference = AnchorReference();
-  Vec3& local = GetNode().localPosition;
   if (followsAnchors && !(reference == anchorReference)) {
+    Vec3 local = GetNode().LocalPosition();
     local.x += reference.x - anchorReference.x;
     local.y += reference.y - anchorReference.y;
+    GetNode().SetLocalPosition(local);
   }
   anchorReference = reference;
   followsAnchors = true;
 }
 
 void RectNode::FollowAnchorsUpward() {
-  std::vector<RectNode*> chain;
-  for (RectNode* each = this; each != nullptr; each = each->ParentRect()) chain.push_back(each);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->FollowAnchors();
+  // Recursion rather than a list: reading a rectangle must not allocate.
+  if (RectNode* parent = ParentRect()) parent->FollowAnchorsUpward();
+  FollowAnchors();
 }
 
 Vec2 RectNode::AnchoredPosition() {
   FollowAnchorsUpward();
-  const Vec3& local = GetNode().localPosition;
+  const Vec3& local = GetNode().LocalPosition();
   return Vec2{local.x, local.y} - anchorReference;
 }
 
 void RectNode::SetAnchoredPosition(const Vec2& position) {
   FollowAnchorsUpward();
-  Vec3& local = GetNode().localPosition;
+  Vec3 local = GetNode().LocalPosition();
   local.x = anchorReference.x + position.x;
   local.y = anchorReference.y + position.y;
+  GetNode().SetLocalPosition(local);
 }
 
 Rect RectNode::ScreenRect() {

@@ -38,7 +38,7 @@ void UiSystem::NotePlacedByGroup(RectNode& child) {
 bool UiSystem::GroupPlacementsMoved() const {
   for (const Placed& each : placedByGroups) {
     const Component* child = ResolveComponent(each.child);
-    if (child != nullptr && !(child->GetNode().localPosition == each.position)) return true;
+    if (child != nullptr && !(child->GetNode().LocalPosition() == each.position)) return true;
   }
   return false;
 }
@@ -93,7 +93,7 @@ void UiSystem::Layout() {
     placedByGroups.clear();
     for (Canvas* canvas : layoutOrder) UiLayout::Run(*canvas, screen);
     for (Placed& each : placedByGroups) {
-      if (Component* child = ResolveComponent(each.child)) each.position = child->GetNode().localPosition;
+      if (Component* child = ResolveComponent(each.child)) each.position = child->GetNode().LocalPosition();
     }
   }
   layingOut = false;

@@ -176,7 +176,11 @@ TEST(UiSystemTest, AfterAnyChangeTheFramesLayoutIsWhatAFullLayoutGives) {
       {"the screen size", [](TestScreen& t) { UiSystem::Of(t.engine).SetScreenSize({1080, 1920}); }},
       {"the canvas scaler", [](TestScreen& t) { t.canvas->GetComponent<CanvasScaler>()->referenceResolution = {320, 568}; }},
       {"a group's child moved by something else: the group puts it back",
-       [](TestScreen& t) { t.Find("Canvas/List/Row").GetNode().localPosition.x += 50; }, false},
+       [](TestScreen& t) {
+         Node& row = t.Find("Canvas/List/Row").GetNode();
+         row.SetLocalPosition(row.LocalPosition() + Vec3{50, 0, 0});
+       },
+       false},
       {"a hidden canvas changed, then shown again",
        [](TestScreen& t) {
          t.Get<Text>("Popup/Box/Words").SetText("Changed while nobody could see it");
