@@ -14,53 +14,55 @@ namespace {
 // swaps this line for "#version 300 es").
 constexpr const char* kVersion = "#version 330 core\n";
 
+// Lit per vertex: on software GL the pixels are the frame's dearest work,
+// and the meshes are fine enough for the light to read the same.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
-precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uTowardLight;
 uniform vec3 uLight;
 uniform vec3 uAmbientTop;
 uniform vec3 uAmbientBottom;
 uniform vec3 uCamera;
-uniform vec3 uFog;
+uniform vec3 uAhead;
 uniform vec2 uFogRange;
-out vec4 fragColor;
+uniform float uTwoSided;
+out vec3 vLit;
+out float vFog;
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 toCamera = uCamera - vWorld;
-  float distance = length(toCamera);
-  toCamera /= distance;
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 toCamera = normalize(uCamera - world.xyz);
+  // A flat piece seen from behind is lit on the side that shows.
+  if (uTwoSided > 0.5 && dot(n, toCamera) < 0.0) n = -n;
   float diffuse = max(dot(n, uTowardLight), 0.0);
   vec3 ambient = mix(uAmbientBottom, uAmbientTop, n.y * 0.5 + 0.5);
-  // Powers by squaring: pow() is dear on software GL.
   float s = max(dot(n, normalize(uTowardLight + toCamera)), 0.0);
   float s2 = s * s;
   float s8 = s2 * s2 * s2 * s2;
   float specular = s8 * s8 * s8 * 0.25;
   float edge = 1.0 - max(dot(n, toCamera), 0.0);
   float rim = edge * edge * edge * 0.15;
-  vec3 lit = uColor.rgb * (ambient + uLight * diffuse) + vec3(specular + rim);
-  float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFog, fog), uColor.a);
+  vLit = uColor.rgb * (ambient + uLight * diffuse) + vec3(specular + rim);
+  // By depth along the view, which interpolates exactly across a long plane.
+  vFog = (dot(world.xyz - uCamera, uAhead) - uFogRange.x) / (uFogRange.y - uFogRange.x);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+precision mediump float;
+in vec3 vLit;
+in float vFog;
+uniform vec4 uColor;
+uniform vec3 uFog;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(mix(vLit, uFog, clamp(vFog, 0.0, 1.0)), uColor.a);
 }
 )";
 
@@ -207,6 +209,17 @@ void main() {
 }
 )";
 
+// A plain rectangle needs no distances: the cheap path for panels and
+// screen-wide dimming, which cover the most pixels.
+constexpr const char* kFlatFragment = R"(
+precision mediump float;
+uniform vec4 uTop;
+out vec4 fragColor;
+void main() {
+  fragColor = uTop;
+}
+)";
+
 constexpr const char* kTextVertex = R"(
 layout(location = 0) in vec2 aPoint;
 layout(location = 1) in vec2 aUv;
@@ -280,7 +293,7 @@ GlRenderer::~GlRenderer() { Release(); }
 void GlRenderer::Release() {
   if (meshProgram.id == 0) return;
   for (const Program* program : {&meshProgram, &skyProgram, &shadowProgram, &billboardProgram, &shapeProgram,
-                                 &textProgram}) {
+                                 &flatProgram, &textProgram}) {
     glDeleteProgram(program->id);
   }
   for (GpuMesh& mesh : meshes) {
@@ -327,7 +340,7 @@ bool GlRenderer::Initialize(std::string& error) {
   bool built =
       Build(meshProgram, kMeshVertex, kMeshFragment,
             {"uModel", "uViewProjection", "uNormalMatrix", "uColor", "uTowardLight", "uLight", "uAmbientTop",
-             "uAmbientBottom", "uCamera", "uFog", "uFogRange"},
+             "uAmbientBottom", "uCamera", "uAhead", "uFog", "uFogRange", "uTwoSided"},
             error) &&
       Build(skyProgram, kSkyVertex, kSkyFragment, {"uTop", "uBottom"}, error) &&
       Build(shadowProgram, kShadowVertex, kShadowFragment, {"uViewProjection", "uCentre", "uRadius"}, error) &&
@@ -337,6 +350,7 @@ bool GlRenderer::Initialize(std::string& error) {
             {"uProjection", "uArea", "uRect", "uRadius", "uCircle", "uTop", "uBottom", "uOutline", "uOutlineWidth",
              "uShadow", "uPixel"},
             error) &&
+      Build(flatProgram, kShapeVertex, kFlatFragment, {"uProjection", "uArea", "uTop"}, error) &&
       Build(textProgram, kTextVertex, kTextFragment, {"uProjection", "uAtlas", "uColor"}, error);
   if (!built) return false;
   UploadMeshes();
@@ -455,6 +469,7 @@ void GlRenderer::SetCamera(const Vec3& position, const Quat& rotation, float fov
   viewProjection = Mat4::Perspective(fovDegrees, aspect, nearPlane, farPlane) * Mat4::View(position, rotation);
   cameraPosition = position;
   cameraRight = rotation.Rotate({1, 0, 0});
+  cameraAhead = rotation.Rotate({0, 0, 1});
   cameraUp = rotation.Rotate({0, 1, 0});
 }
 
@@ -471,6 +486,7 @@ void GlRenderer::DrawMesh(Primitive primitive, const Mat4& world, const Color& c
   Uniform3(meshProgram["uAmbientTop"], lighting.ambientTop);
   Uniform3(meshProgram["uAmbientBottom"], lighting.ambientBottom);
   Uniform(meshProgram["uCamera"], cameraPosition);
+  Uniform(meshProgram["uAhead"], cameraAhead);
   Uniform3(meshProgram["uFog"], lighting.fog);
   glUniform2f(meshProgram["uFogRange"], lighting.fogStart, lighting.fogEnd);
   bool translucent = color.a < 0.999f;
@@ -481,6 +497,7 @@ void GlRenderer::DrawMesh(Primitive primitive, const Mat4& world, const Color& c
   }
   // Flat pieces (planes, quads) are seen from both sides.
   bool twoSided = primitive == Primitive::Plane || primitive == Primitive::Quad;
+  glUniform1f(meshProgram["uTwoSided"], twoSided ? 1.0f : 0.0f);
   if (twoSided) glDisable(GL_CULL_FACE);
   glBindVertexArray(mesh.vao);
   glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -545,6 +562,8 @@ void GlRenderer::BeginUi() {
   glUseProgram(shapeProgram.id);
   Uniform(shapeProgram["uProjection"], projection);
   glUniform1f(shapeProgram["uPixel"], 1.0f / std::max(PixelScale(), 0.01f));
+  glUseProgram(flatProgram.id);
+  Uniform(flatProgram["uProjection"], projection);
   glUseProgram(textProgram.id);
   Uniform(textProgram["uProjection"], projection);
   glUniform1i(textProgram["uAtlas"], 0);
@@ -566,6 +585,18 @@ void GlRenderer::DrawShape(const Rect& rect, const SpriteShape& shape, const Col
   if (rect.width <= 0 || rect.height <= 0) return;
   BeginUi();
   auto tinted = [&](const Color& c) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; };
+  bool plain = shape.kind == ShapeKind::RoundedRect && shape.radius <= 0 && shape.outlineWidth <= 0 && !shape.shadow &&
+               shape.top == shape.bottom;
+  if (plain) {
+    glUseProgram(flatProgram.id);
+    glUniform4f(flatProgram["uArea"], rect.x, rect.y, rect.width, rect.height);
+    Uniform(flatProgram["uTop"], tinted(shape.top));
+    glBindVertexArray(quadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    triangles += 2;
+    ++drawCalls;
+    return;
+  }
   float pad = shape.shadow ? 12.0f : 2.0f;
   glUseProgram(shapeProgram.id);
   glUniform4f(shapeProgram["uArea"], rect.x - pad, rect.y - pad, rect.width + 2 * pad, rect.height + 2 * pad);

@@ -90,7 +90,7 @@ class GlRenderer {
   void UploadAtlas();
   float PixelScale() const;
 
-  Program meshProgram, skyProgram, shadowProgram, billboardProgram, shapeProgram, textProgram;
+  Program meshProgram, skyProgram, shadowProgram, billboardProgram, shapeProgram, flatProgram, textProgram;
   std::vector<GpuMesh> meshes;
   unsigned quadVao = 0, quadVbo = 0;
   unsigned textVao = 0, textVbo = 0;
@@ -100,7 +100,7 @@ class GlRenderer {
   Lighting lighting;
   Mat4 viewProjection;
   Vec3 cameraPosition;
-  Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+  Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraAhead{0, 0, 1};
   Rect viewport;
   Vec2 logical{720, 1280};
   Vec2 shake;

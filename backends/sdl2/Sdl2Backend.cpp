@@ -187,6 +187,7 @@ void Sdl2Backend::Present(const RenderFrame& frame) {
 void Sdl2Backend::FollowAudioSettings() {
   if (engine == nullptr) return;
   MixerAudio& audio = window->Audio();
+  audio.Update();
   audio.SetPaused(engine->Get<AudioSystem>().IsPaused());
   for (const std::string& path : audio.SoundingSources()) {
     SceneObject* object = engine->FindByPath(path);
