@@ -144,3 +144,17 @@ TEST_F(AdServiceTest, SettingsComeFromTheDataFolderThenTheEnvironment) {
   EXPECT_TRUE(Log::Contains("position \"dj_tavo\" needs an outcome"));
   EXPECT_TRUE(Log::Contains("GLAMDASH_PUBLISHER_adsDelay=\"soon\" is not 0 to 3600 seconds"));
 }
+
+// 2^32 + 2 used to be read as a gate of 2.
+TEST_F(AdServiceTest, NumbersBeyondTheirRangeAreRefusedNotWrapped) {
+  std::ofstream(data.Path() / "publisher.json") << R"({"ads": {"gate": 4294967298, "delay": 1e300,
+      "positions": {"double_tavo": {"outcome": "fail", "delay": -1e300}}}})";
+  Start();
+  AdSettings& settings = Service().Settings();
+  EXPECT_EQ(settings.Gate(), 0);
+  EXPECT_FLOAT_EQ(settings.ShowingOf("banner"), AdSettings::kDefaultShowing);
+  EXPECT_EQ(settings.OutcomeOf("double_tavo"), AdOutcome::Ready) << "a refused entry changes nothing";
+  EXPECT_TRUE(Log::Contains("\"gate\" must be a level of 0 or more"));
+  EXPECT_TRUE(Log::Contains("\"delay\" must be 0 to 3600 seconds"));
+  EXPECT_TRUE(Log::Contains("position \"double_tavo\": an ad's showing must last 0 to 3600 seconds"));
+}
