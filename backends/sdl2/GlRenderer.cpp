@@ -306,8 +306,66 @@ void GlRenderer::Release() {
   glDeleteVertexArrays(1, &textVao);
   glDeleteBuffers(1, &textVbo);
   glDeleteTextures(1, &atlasTexture);
+  ReleaseScene();
   meshProgram.id = 0;
 }
+
+void GlRenderer::SetSceneScale(float scale) { sceneScale = std::clamp(scale, 0.25f, 1.0f); }
+
+void GlRenderer::ReleaseScene() {
+  if (sceneFramebuffer == 0) return;
+  glDeleteFramebuffers(1, &sceneFramebuffer);
+  glDeleteRenderbuffers(1, &sceneColor);
+  glDeleteRenderbuffers(1, &sceneDepth);
+  sceneFramebuffer = sceneColor = sceneDepth = 0;
+  sceneWidth = sceneHeight = 0;
+}
+
+void GlRenderer::BeginScene() {
+  int width = std::max(1, static_cast<int>(viewport.width * sceneScale));
+  int height = std::max(1, static_cast<int>(viewport.height * sceneScale));
+  if (width != sceneWidth || height != sceneHeight) {
+    ReleaseScene();
+    glGenFramebuffers(1, &sceneFramebuffer);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    sceneWidth = width;
+    sceneHeight = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, sceneWidth, sceneHeight);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  sceneOpen = true;
+}
+
+// Scales the scene up into the viewport (with the shake), then draws on
+// the window itself again.
+void GlRenderer::PresentScene() {
+  if (!sceneOpen) return;
+  sceneOpen = false;
+  float scale = PixelScale();
+  int x = static_cast<int>(viewport.x + shake.x * scale);
+  int y = static_cast<int>(viewport.y + shake.y * scale);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
+            static_cast<int>(viewport.height));
+  glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, x, y, x + static_cast<int>(viewport.width),
+                    y + static_cast<int>(viewport.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  SetFullViewport();
+}
+
+void GlRenderer::EndFrame() { PresentScene(); }
 
 bool GlRenderer::Build(Program& program, const char* vertex, const char* fragment, std::vector<const char*> names,
                        std::string& error) {
@@ -429,12 +487,12 @@ void GlRenderer::BeginFrame(int drawableWidth, int drawableHeightValue, const Re
   glDepthMask(GL_TRUE);
   glClearColor(0.06f, 0.05f, 0.08f, 1);  // the letterbox bars
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  float scale = PixelScale();
-  glViewport(static_cast<int>(viewport.x + shake.x * scale), static_cast<int>(viewport.y + shake.y * scale),
-             static_cast<int>(viewport.width), static_cast<int>(viewport.height));
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
-            static_cast<int>(viewport.height));
+  sceneOpen = false;
+  if (sceneScale < 1) {
+    BeginScene();
+  } else {
+    SetFullViewport();
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -442,6 +500,15 @@ void GlRenderer::BeginFrame(int drawableWidth, int drawableHeightValue, const Re
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
+}
+
+void GlRenderer::SetFullViewport() {
+  float scale = PixelScale();
+  glViewport(static_cast<int>(viewport.x + shake.x * scale), static_cast<int>(viewport.y + shake.y * scale),
+             static_cast<int>(viewport.width), static_cast<int>(viewport.height));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
+            static_cast<int>(viewport.height));
 }
 
 float GlRenderer::PixelScale() const { return logical.x > 0 ? viewport.width / logical.x : 1; }
@@ -553,6 +620,7 @@ void GlRenderer::DrawBillboard(const Vec3& centre, float size, const Color& colo
 void GlRenderer::BeginUi() {
   if (inUi) return;
   inUi = true;
+  PresentScene();
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -570,6 +638,7 @@ void GlRenderer::BeginUi() {
 }
 
 void GlRenderer::SetClip(const Rect& clip) {
+  BeginUi();
   float scale = PixelScale();
   if (clip.width <= 0 || clip.height <= 0) {
     glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),

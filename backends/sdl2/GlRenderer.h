@@ -57,6 +57,16 @@ class GlRenderer {
   void DrawBlobShadow(const Vec3& ground, float radius);
   void DrawBillboard(const Vec3& centre, float size, const Color& color, BillboardShape shape);
 
+  // The 3D scene (sky included) drawn at this share of the viewport's
+  // resolution and scaled up before the user interface, which stays sharp:
+  // pixels are what software GL on few cores cannot afford. 1 draws it
+  // directly.
+  void SetSceneScale(float scale);
+  float SceneScale() const { return sceneScale; }
+  // Ends the frame's drawing (the scaled scene is put on screen if no user
+  // interface did that already).
+  void EndFrame();
+
   // User interface, in logical pixels; clip limits drawing to a rectangle
   // (width <= 0: none).
   void SetClip(const Rect& clip);
@@ -87,6 +97,10 @@ class GlRenderer {
              std::string& error);
   void UploadMeshes();
   void BeginUi();
+  void BeginScene();
+  void PresentScene();
+  void ReleaseScene();
+  void SetFullViewport();
   void UploadAtlas();
   float PixelScale() const;
 
@@ -105,6 +119,10 @@ class GlRenderer {
   Vec2 logical{720, 1280};
   Vec2 shake;
   int drawableHeight = 0;
+  float sceneScale = 1;
+  unsigned sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+  bool sceneOpen = false;  // 3D goes into the scaled framebuffer now
   bool inUi = false;
   std::size_t triangles = 0;
   std::size_t drawCalls = 0;

@@ -137,6 +137,7 @@ void Sdl2Backend::Draw(const RenderFrame& frame, bool shaken) {
                 shaken ? ShakeOffset() : Vec2{});
   if (engine != nullptr) window->Drawer().Draw(frame, gl, UiSystem::Of(*engine).GetResources());
   DrawOverlays();
+  gl.EndFrame();
   lastTriangles = gl.TrianglesDrawn();
   lastDrawCalls = gl.DrawCalls();
 }

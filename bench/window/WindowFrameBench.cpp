@@ -2,16 +2,18 @@
 // there is no GPU), at 720x1280: start screen, whole levels with a finger
 // steering, end screens; time from start to the first interactive frame;
 // memory after each of ten levels. Real frames, not Google Benchmark:
-//   SDL_VIDEODRIVER=offscreen build/bench/bench/glamdash_window_bench [levels]
+//   SDL_VIDEODRIVER=offscreen build/bench/bench/glamdash_window_bench [levels] [scene scale]
 
 #include <epoxy/gl.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -155,6 +157,9 @@ int main(int argc, char** argv) {
   Platform::Sdl2::WindowOptions options;
   options.contentDir = Platform::ContentLoader::ContentDir();
   options.vsync = false;
+  // A second argument draws the 3D scene at that share of the resolution,
+  // as --scene-scale does when playing.
+  if (argc > 2) options.sceneScale = static_cast<float>(std::atof(argv[2]));
   auto window = Platform::Sdl2::Sdl2Window::Open(options, error);
   if (window == nullptr) {
     std::fprintf(stderr, "glamdash_window_bench: %s\n", error.c_str());
@@ -164,7 +169,13 @@ int main(int argc, char** argv) {
   Bench bench(window);
   bench.UntilGameScene();
   double firstFrame = Ms(Clock::now() - kProcessStart);
-  std::printf("cores %u, %s\n", std::thread::hardware_concurrency(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  int cores = sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : 0;
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("cores %d of %u (LP_NUM_THREADS %s), %s, 3D at %.0f%% of 720x1280\n", cores,
+              std::thread::hardware_concurrency(), threads != nullptr ? threads : "unset",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), window->Renderer().SceneScale() * 100);
   std::printf("first interactive frame %.0f ms after start\n", firstFrame);
   // The sounds are still being made on other threads: not in the frames' way.
   window->Audio().WaitUntilMade();
