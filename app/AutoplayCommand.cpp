@@ -34,7 +34,7 @@ constexpr int kRssEarlyLevel = 10;
 
 constexpr const char* kUsage =
     "usage: glamdash --autoplay N [--policy good|idle|random|bad] [--seed S] [--seeds K] [--data-dir DIR]\n"
-    "                [--record FILE] [--headless]\n"
+    "                [--record FILE] [--rss-every N] [--headless]\n"
     "       glamdash --check-levels [FILE...]\n"
     "       glamdash --replay FILE\n";
 
@@ -47,6 +47,7 @@ bool ParseNumber(std::string_view text, N& out) {
 struct AutoplayLine {
   AutoplayOptions options;
   int seeds = 1;
+  int rssEvery = 0;  // print resident memory every this many levels; 0: only at the end
 };
 
 std::string ParseAutoplay(const std::vector<std::string_view>& args, AutoplayLine& out) {
@@ -68,6 +69,10 @@ std::string ParseAutoplay(const std::vector<std::string_view>& args, AutoplayLin
     } else if (arg == "--seeds") {
       if (!ParseNumber(value, out.seeds) || out.seeds < 1) {
         return "--seeds needs a number of 1 or more, got \"" + std::string(value) + "\"";
+      }
+    } else if (arg == "--rss-every") {
+      if (!ParseNumber(value, out.rssEvery) || out.rssEvery < 1) {
+        return "--rss-every needs a number of levels of 1 or more, got \"" + std::string(value) + "\"";
       }
     } else if (arg == "--data-dir") {
       if (value.empty()) return "--data-dir needs a folder";
@@ -94,7 +99,10 @@ void PrintLevel(std::ostream& out, const LevelResult& r) {
   out << "level " << std::setw(4) << r.number << "  " << std::left << std::setw(18) << r.level << std::right << "  "
       << std::left << std::setw(7) << OutcomeName(r.outcome) << std::right << "  good " << r.good << "  followers "
       << r.followers << (r.allGood ? "  all-good" : "") << "  cash +" << r.cash << "  diamonds +" << r.diamonds
-      << "  keys +" << r.keys << "  " << Fixed(r.runSeconds, 1) << " s\n";
+      << "  keys +" << r.keys << "  " << Fixed(r.runSeconds, 1) << " s" << (r.multiplied ? "  claim x3" : "");
+  if (r.chests > 0) out << "  chests " << r.chests;
+  if (r.bought > 0) out << "  bought " << r.bought;
+  out << '\n' << std::flush;
 }
 
 int RunAutoplay(const AutoplayLine& line, std::ostream& out, std::ostream& err) {
@@ -130,6 +138,9 @@ int RunAutoplay(const AutoplayLine& line, std::ostream& out, std::ostream& err) 
       if (line.seeds == 1) PrintLevel(out, result);
       economy.Add(i, result);
       if (s == 0 && i + 1 == kRssEarlyLevel) rssEarly = ResidentMegabytes();
+      if (line.rssEvery > 0 && (i + 1) % line.rssEvery == 0) {
+        out << "memory: " << Fixed(ResidentMegabytes(), 1) << " MB resident after level " << i + 1 << '\n' << std::flush;
+      }
       won += result.outcome == LevelResult::Outcome::Won ? 1 : 0;
       lost += result.outcome == LevelResult::Outcome::Lost ? 1 : 0;
       timedOut += result.outcome == LevelResult::Outcome::Timeout ? 1 : 0;
