@@ -34,7 +34,7 @@ constexpr int kRssEarlyLevel = 10;
 
 constexpr const char* kUsage =
     "usage: glamdash --autoplay N [--policy good|idle|random|bad] [--seed S] [--seeds K] [--data-dir DIR]\n"
-    "                [--record FILE] [--rss-every N] [--headless]\n"
+    "                [--record FILE] [--rss-every N] [--plain-screens] [--headless]\n"
     "       glamdash --check-levels [FILE...]\n"
     "       glamdash --replay FILE\n";
 
@@ -54,6 +54,11 @@ std::string ParseAutoplay(const std::vector<std::string_view>& args, AutoplayLin
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (arg == "--headless") continue;  // the bot plays headless whatever the display
+    if (arg == "--plain-screens") {
+      // Plain claims, only the chests the room asks for, no shop: the economy without the extras.
+      out.options.visitScreens = false;
+      continue;
+    }
     if (i + 1 >= args.size()) return std::string(arg) + (arg == "--autoplay" ? " needs a number of levels" : " needs a value");
     std::string_view value = args[++i];
     if (arg == "--autoplay") {

@@ -333,8 +333,10 @@ bool AutoplayRunner::ChestRoomTap() {
     PressObject(unopened[choices.PickChest(unopened.size())]);
     return true;
   }
+  // The video covers the room until its keys arrive.
+  if (keys == 0 && frames < visits.keysVideoUntil) return true;
   if (visits.moreKeys && !unopened.empty() && keys == 0 && ShownObject(ui->moreKeysButton)) {
-    PressObject(ui->moreKeysButton.Get());
+    if (PressObject(ui->moreKeysButton.Get())) visits.keysVideoUntil = frames + FramesFor(kVideoSeconds);
     return true;
   }
   if (Tappable(ui->continueChestButton)) PressObject(ui->continueChestButton.Get());

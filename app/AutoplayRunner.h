@@ -137,6 +137,7 @@ class AutoplayRunner {
     bool chestRoomSeen = false;
     bool spareChests = false;
     bool moreKeys = false;
+    std::int64_t keysVideoUntil = -1;  // frames: the more-keys video is showing
     bool shopPlanned = false;
     bool shopOpened = false;
     bool shopDone = false;
