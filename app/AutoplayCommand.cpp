@@ -34,7 +34,7 @@ constexpr int kRssEarlyLevel = 10;
 
 constexpr const char* kUsage =
     "usage: glamdash --autoplay N [--policy good|idle|random|bad] [--seed S] [--seeds K] [--data-dir DIR]\n"
-    "                [--record FILE] [--rss-every N] [--plain-screens] [--headless]\n"
+    "                [--record FILE] [--rss-every N] [--frame-time SECONDS] [--plain-screens] [--headless]\n"
     "       glamdash --check-levels [FILE...]\n"
     "       glamdash --replay FILE\n";
 
@@ -75,6 +75,13 @@ std::string ParseAutoplay(const std::vector<std::string_view>& args, AutoplayLin
       if (!ParseNumber(value, out.seeds) || out.seeds < 1) {
         return "--seeds needs a number of 1 or more, got \"" + std::string(value) + "\"";
       }
+    } else if (arg == "--frame-time") {
+      // A phone steps 1/60 s; a soak that cares about the loop may step longer.
+      float seconds = 0;
+      if (!ParseNumber(value, seconds) || !(seconds >= 1.0f / 240 && seconds <= 0.1f)) {
+        return "--frame-time needs seconds from 1/240 to 0.1, got \"" + std::string(value) + "\"";
+      }
+      out.options.frameTime = seconds;
     } else if (arg == "--rss-every") {
       if (!ParseNumber(value, out.rssEvery) || out.rssEvery < 1) {
         return "--rss-every needs a number of levels of 1 or more, got \"" + std::string(value) + "\"";

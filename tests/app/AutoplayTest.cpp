@@ -120,6 +120,8 @@ TEST(AutoplayCommandLine, BadArgumentsExitWithTwoAndSayWhy) {
       {"--autoplay", "2", "--seeds", "2", "--record", "a.replay"},
       {"--autoplay", "1", "--check-levels"},
       {"--autoplay", "1", "--frames", "5"},
+      {"--autoplay", "1", "--frame-time", "1"},
+      {"--autoplay", "1", "--rss-every", "0"},
       {"--replay"},
   };
   for (const auto& args : lines) {
