@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: glamdash --automation [--headless] [--seed N] [--data-dir DIR]\n"
-    "       glamdash [--seed N] [--data-dir DIR]                 (a window)\n"
+    "       glamdash [--seed N] [--data-dir DIR] [--msaa 2|4|8]  (a window; --msaa smooths edges, off by default)\n"
     "       glamdash --headless [--frames N] [--seed N] [--data-dir DIR]\n"
     "       (--frames plays headless)\n"
     "       glamdash --autoplay N | --check-levels | --replay FILE (see --autoplay for its options)\n";
@@ -45,6 +45,7 @@ struct CommandLine {
   std::optional<std::uint64_t> seed;
   std::optional<int> frames;
   std::filesystem::path dataDir;
+  int msaa = 0;  // samples a pixel; 0 is off
 };
 
 template <class N>
@@ -64,6 +65,12 @@ std::string ParseCommandLine(const std::vector<std::string_view>& args, CommandL
       out.headless = true;
     } else if (arg == "--help" || arg == "-h") {
       out.help = true;
+    } else if (arg == "--msaa") {
+      if (!hasValue) return "--msaa needs a sample count: 2, 4 or 8";
+      std::string_view value = args[++i];
+      if (!ParseNumber(value, out.msaa) || (out.msaa != 0 && out.msaa != 2 && out.msaa != 4 && out.msaa != 8)) {
+        return "--msaa needs 0, 2, 4 or 8 samples, got \"" + std::string(value) + "\"";
+      }
     } else if (arg == "--seed" || arg == "--frames" || arg == "--data-dir") {
       if (!hasValue) return std::string(arg) + " needs a value";
       std::string_view value = args[++i];
@@ -107,10 +114,11 @@ std::uint64_t SeedFor(const CommandLine& line) {
 }
 
 #if GLAMDASH_HAVE_SDL2
-std::shared_ptr<Platform::Sdl2::Sdl2Window> OpenWindow() {
+std::shared_ptr<Platform::Sdl2::Sdl2Window> OpenWindow(const CommandLine& line) {
   std::string error;
   Platform::Sdl2::WindowOptions options;
   options.contentDir = Platform::ContentLoader::ContentDir();
+  options.msaaSamples = line.msaa;
   auto window = Platform::Sdl2::Sdl2Window::Open(options, error);
   if (window == nullptr) std::cerr << "glamdash: " << error << "; to play without a window, run with --headless\n";
   return window;
@@ -125,7 +133,7 @@ std::function<std::unique_ptr<Platform::Backend>()> WindowBackend(std::shared_pt
 bool ChooseBackend(const CommandLine& line, GlamDash::GameOptions& options) {
   if (line.headless) return true;
 #if GLAMDASH_HAVE_SDL2
-  auto window = OpenWindow();
+  auto window = OpenWindow(line);
   if (window == nullptr) return false;
   options.backend = WindowBackend(window);
   return true;
@@ -167,9 +175,9 @@ void ReportPlay(std::int64_t frame, const Platform::Engine& engine, std::vector<
 
 // Real time: each frame as long as it took (paced by vsync or a timer),
 // until the window is closed or the game quits itself; then in order.
-int RunWindow(GlamDash::GameOptions options) {
+int RunWindow(const CommandLine& line, GlamDash::GameOptions options) {
 #if GLAMDASH_HAVE_SDL2
-  auto window = OpenWindow();
+  auto window = OpenWindow(line);
   if (window == nullptr) return 1;
   options.backend = WindowBackend(window);
   // A player sees an ad for a few seconds, unless the data folder says otherwise.
@@ -185,6 +193,7 @@ int RunWindow(GlamDash::GameOptions options) {
   GlamDash::ResetProcessState();
   return 0;
 #else
+  (void)line;
   (void)options;
   std::cerr << "glamdash: built without SDL2, so there is no window; to play without one, run with --headless\n";
   return 1;
@@ -193,7 +202,7 @@ int RunWindow(GlamDash::GameOptions options) {
 
 int RunPlay(const CommandLine& line) {
   GlamDash::GameOptions options = OptionsFor(line, SeedFor(line));
-  if (!line.headless) return RunWindow(options);
+  if (!line.headless) return RunWindow(line, options);
   GlamDash::AutomationWiring wiring(nullptr);
   std::vector<std::string> scenes;
   {

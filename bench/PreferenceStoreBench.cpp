@@ -130,4 +130,80 @@ void BM_WholeFileRewriteFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeFileRewriteFlush)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// A store of `values` values (ints and short strings, as the game writes),
+// closed cleanly: every value in the main file.
+fs::path PristineStore(const fs::path& folder, int values) {
+  const fs::path file = folder / ("pristine-" + std::to_string(values) + ".db");
+  if (fs::exists(file)) return file;
+  Platform::PreferenceStore store;
+  store.Open(file);
+  for (int i = 0; i < values; ++i) {
+    const std::string key = "level." + std::to_string(i);
+    if (i % 2 == 0) {
+      store.SetInt(key, i);
+    } else {
+      store.SetString(key, "outfit " + std::to_string(i) + "|3|0|12");
+    }
+  }
+  store.Close();
+  return file;
+}
+
+enum class Damage { None, GarbagePage, CutShort };
+
+// Random bytes over one page halfway through, or the last 40% cut off.
+void Spoil(const fs::path& file, Damage damage) {
+  if (damage == Damage::None) return;
+  const auto size = static_cast<off_t>(fs::file_size(file));
+  if (damage == Damage::CutShort) {
+    fs::resize_file(file, static_cast<std::uintmax_t>(size) * 6 / 10);
+    return;
+  }
+  constexpr off_t kPage = 1024;
+  std::string garbage(kPage, '\0');
+  unsigned seed = 12345;
+  for (char& byte : garbage) byte = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  const int descriptor = open(file.c_str(), O_WRONLY);
+  if (descriptor < 0) return;
+  const off_t at = size / 2 / kPage * kPage;
+  [[maybe_unused]] const ssize_t written = pwrite(descriptor, garbage.data(), garbage.size(), at);
+  close(descriptor);
+}
+
+// Opening is bounded by the 5 s integrity check and the 3 s salvage read; the
+// figures show how far a large store stays from those bounds. A damaged store
+// is set aside and replaced by one holding what could be read, all timed.
+void BM_PreferenceStoreOpen(benchmark::State& state, Damage damage) {
+  Platform::Log::SetEchoToStderr(false);
+  const fs::path folder = BenchFolder("open");
+  const fs::path pristine = PristineStore(folder, static_cast<int>(state.range(0)));
+  const fs::path file = folder / "store" / "prefs.db";
+  std::vector<double> micros;
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    fs::remove_all(file.parent_path());
+    fs::create_directories(file.parent_path());
+    fs::copy_file(pristine, file);
+    Spoil(file, damage);
+    Platform::PreferenceStore store;
+    const auto start = Clock::now();
+    const bool opened = store.Open(file);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    micros.push_back(seconds * 1e6);
+    if (!opened) state.SkipWithError("the store did not open");
+    kept = store.All().size();
+    store.Close();
+  }
+  ReportPercentiles(state, micros);
+  state.counters["values_kept"] = static_cast<double>(kept);
+  fs::remove_all(folder);
+}
+BENCHMARK_CAPTURE(BM_PreferenceStoreOpen, sound, Damage::None)
+    ->Arg(50)->Arg(10000)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PreferenceStoreOpen, garbage_page, Damage::GarbagePage)
+    ->Arg(10000)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PreferenceStoreOpen, cut_short, Damage::CutShort)
+    ->Arg(10000)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectNode.h"
+#include "platform/ui/UiSystem.h"
 #include "publisher/NamedPeers.h"
 #include "publisher/SpecialOffers.h"
 
@@ -16,8 +17,11 @@ namespace {
 constexpr const char* kNative = "load_msg";
 constexpr const char* kCrossPromotion = "mini_video";
 
+// Where the slot is on screen now: a screen that has just opened has not
+// been laid out yet, and the ad would land where the slot was authored.
 Platform::Rect AreaOf(Platform::Image* slot) {
   if (slot == nullptr) return {};
+  Platform::UiSystem::Of(slot->GetEngine()).Layout();
   return Platform::RectNode::Ensure(slot->Object())->ScreenRect();
 }
 

@@ -46,6 +46,12 @@ void MainMenu::OnEnable() {
   GlamDash::BusSystem::CallUpdateCoins();
 }
 
+// What replaces the start screen (the shop, a run) takes the cross-promotion
+// with it: left open, the publisher would draw it over the shop's items.
+void MainMenu::OnDisable() {
+  if (State) GlamDash::ScreenServices::SetHT(false);
+}
+
 void MainMenu::StartSuitOffer(int level) { StartSequence(IsUIManager(level)); }
 
 Platform::Sequence MainMenu::IsUIManager(int level) {

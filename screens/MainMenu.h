@@ -33,6 +33,7 @@ class MainMenu : public Platform::Component {
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
   void OnFirstFrame() override;
 
  private:

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -34,6 +36,19 @@ std::optional<int> ParseLevel(const std::string& text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
   return value;
+}
+
+// Read as a double first: a float or an int would wrap or overflow.
+std::optional<float> SecondsOf(const Json& value) {
+  if (!value.is_number()) return std::nullopt;
+  const double seconds = value.get<double>();
+  if (!(seconds >= 0 && seconds <= kLongestShowing)) return std::nullopt;
+  return static_cast<float>(seconds);
+}
+
+std::optional<int> LevelOf(const Json& value) {
+  if (!value.is_number_unsigned() || value.get<std::uint64_t>() > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value.get<std::uint64_t>());
 }
 
 }  // namespace
@@ -90,7 +105,8 @@ std::string AdSettings::ReadEntry(const std::string& position, const Json& entry
   std::optional<float> showing;
   if (entry.contains("delay")) {
     if (!entry["delay"].is_number()) return "position \"" + position + "\": delay must be a number of seconds";
-    showing = entry["delay"].get<float>();
+    showing = SecondsOf(entry["delay"]);
+    if (!showing) return "position \"" + position + "\": an ad's showing must last 0 to 3600 seconds";
   }
   return Script(position, entry["outcome"].get<std::string>(), showing);
 }
@@ -112,15 +128,14 @@ void AdSettings::ReadSettingsFile(const std::filesystem::path& file) {
     if (!outcome) Log::Error(where + "\"outcome\" must be " + OutcomeNames());
   }
   if (ads.contains("delay")) {
-    bool usable =
-        ads["delay"].is_number() && ads["delay"].get<float>() >= 0 && ads["delay"].get<float>() <= kLongestShowing;
-    if (usable) allShowing = ads["delay"].get<float>();
-    if (!usable) Log::Error(where + "\"delay\" must be 0 to 3600 seconds");
+    const std::optional<float> seconds = SecondsOf(ads["delay"]);
+    if (seconds) allShowing = *seconds;
+    if (!seconds) Log::Error(where + "\"delay\" must be 0 to 3600 seconds");
   }
   if (ads.contains("gate")) {
-    bool usable = ads["gate"].is_number_integer() && ads["gate"].get<int>() >= 0;
-    if (usable) gate = ads["gate"].get<int>();
-    if (!usable) Log::Error(where + "\"gate\" must be a level of 0 or more");
+    const std::optional<int> level = LevelOf(ads["gate"]);
+    if (level) gate = *level;
+    if (!level) Log::Error(where + "\"gate\" must be a level of 0 or more");
   }
   if (ads.contains("positions") && ads["positions"].is_object()) {
     for (const auto& [position, entry] : ads["positions"].items()) {

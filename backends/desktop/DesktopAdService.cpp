@@ -92,6 +92,7 @@ void DesktopAdService::Open(const std::string& position, Completion onComplete, 
 void DesktopAdService::OpenNative(const std::string& position, const Rect& area) {
   Record({"open", position, 0, false});
   settings->MarkStaysOpen(position);
+  nativeAreas[position] = area;
   Log::Info("ad service: open native " + position + " in [" + std::to_string(area.x) + ", " + std::to_string(area.y) +
             ", " + std::to_string(area.width) + ", " + std::to_string(area.height) + "]");
   if (settings->OutcomeOf(position) == AdOutcome::NotReady) {
@@ -108,6 +109,7 @@ void DesktopAdService::OpenNativeWhenReady(const std::string& position, const Re
   }
   Record({"open", position, 0, false});
   settings->MarkStaysOpen(position);
+  nativeAreas[position] = area;
   Log::Info("ad service: " + position + " opens once it is ready");
   if (std::find(waitingNatives.begin(), waitingNatives.end(), position) == waitingNatives.end()) {
     waitingNatives.push_back(position);
@@ -121,13 +123,30 @@ void DesktopAdService::Close(const std::string& position) {
   std::erase(waitingNatives, position);
 }
 
+bool DesktopAdService::CloseEarly(const std::string& position) {
+  for (Showing& showing : showings) {
+    if (showing.position != position || !showing.shown || showing.endsAt <= clock) continue;
+    showing.endsAt = clock;
+    if (showing.onComplete) showing.result = AdResult::Failed;
+    Log::Info("ad service: " + position + " closed early by the player");
+    return true;
+  }
+  return false;
+}
+
 std::vector<ShownAd> DesktopAdService::ShownAds() const {
   std::vector<ShownAd> ads;
   for (const std::string& position : shown) {
-    ShownAd ad{position, false, 0};
+    ShownAd ad;
+    ad.position = position;
+    if (auto area = nativeAreas.find(position); area != nativeAreas.end()) {
+      ad.native = true;
+      ad.area = area->second;
+    }
     for (const Showing& showing : showings) {
       if (showing.position != position || !showing.shown) continue;
       ad.video = true;
+      ad.rewarded = static_cast<bool>(showing.onComplete);
       ad.secondsLeft = std::max(0.0, showing.endsAt - clock);
     }
     ads.push_back(std::move(ad));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct ShownAd {
   std::string position;
   bool video = false;
   double secondsLeft = 0;
+  bool rewarded = false;  // a video the game waits on to reward the player
+  bool native = false;
+  Rect area;  // a native ad's slot on screen, as the game gave it
 };
 
 // The ad service on a desktop: no ad network, the behaviour its settings
@@ -44,6 +48,11 @@ class DesktopAdService : public AdService {
   void OpenNative(const std::string& position, const Rect& area) override;
   void OpenNativeWhenReady(const std::string& position, const Rect& area) override;
   void Close(const std::string& position) override;
+  // The player closes a video before its end, as the SDK's close button
+  // does: a rewarded one ends Failed (no reward), an interstitial as it
+  // would have. Delivered at the start of the next frame; false when no
+  // video is showing there.
+  bool CloseEarly(const std::string& position);
   std::vector<std::string> OpenPositions() const override { return shown; }
   std::vector<ShownAd> ShownAds() const;
   void Update(Engine& engine) override;
@@ -71,6 +80,7 @@ class DesktopAdService : public AdService {
   std::vector<Showing> showings;
   std::vector<std::string> shown;
   std::vector<std::string> waitingNatives;
+  std::map<std::string, Rect> nativeAreas;
   std::vector<AdRequest> requests;
   std::uint64_t nextShowing = 1;
   double clock = 0;

@@ -134,6 +134,17 @@ void MixerAudio::SetVolume(const std::string& source, float volume) {
   }
 }
 
+std::vector<std::string> MixerAudio::SoundingSources() const {
+  std::vector<std::string> sounding;
+  if (!open) return sounding;
+  for (const auto& [path, voices] : sources) {
+    bool any = StillOurs(voices.main) ||
+               std::any_of(voices.shots.begin(), voices.shots.end(), [](const Voice& shot) { return StillOurs(shot); });
+    if (any) sounding.push_back(path);
+  }
+  return sounding;
+}
+
 void MixerAudio::SetPaused(bool value) {
   if (!open || paused == value) return;
   paused = value;

@@ -29,6 +29,8 @@ class MixerAudio {
   // Ends the source's main voice and its one-shots.
   void Stop(const std::string& source);
   void SetVolume(const std::string& source, float volume);
+  // Sources with a voice still sounding, for their volume to be followed.
+  std::vector<std::string> SoundingSources() const;
   void SetPaused(bool paused);
   // Silences everything and forgets every source.
   void Reset();

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
 #include "backends/desktop/DesktopAdService.h"
 #include "backends/desktop/DesktopShellServices.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/render/StandIns.h"
@@ -20,7 +22,6 @@ namespace Platform::Sdl2 {
 namespace {
 
 constexpr double kShakeSeconds = 0.25;
-constexpr Rect kDialogButton{240, 470, 240, 90};
 constexpr float kShakePixels = 9;
 
 double Seconds() {
@@ -66,6 +67,9 @@ void Sdl2Backend::InstallServices(Engine& engineValue) {
   auto standIns = std::make_unique<StandIns>();
   standIns->Load(ContentLoader::ContentDir() / "render" / "standins.json");
   engineValue.Install(std::move(standIns));
+  // Before any scene: what the first screens lay out and hand on (a native
+  // ad's slot) is then already on this screen.
+  UiSystem::Of(engineValue).SetScreenSize(Sdl2Window::kLogicalSize);
 }
 
 void Sdl2Backend::PollInput(InputFrame& out) {
@@ -85,15 +89,15 @@ void Sdl2Backend::PollInput(InputFrame& out) {
       case SDL_MOUSEMOTION: {
         if (event.type != SDL_MOUSEMOTION && event.button.button != SDL_BUTTON_LEFT) break;
         // A video ad or a dialog covers the game: the game beneath gets no touches.
-        if (DialogShown() && event.type == SDL_MOUSEBUTTONDOWN) {
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
           Vec2 at;
-          if (window->ToLogical(event.button.x, event.button.y, at) && kDialogButton.Contains(at)) {
-            Log::Info("window: dialog \"" + dialogTitle + "\" closed");
-            dialogTitle.clear();
-          }
-          break;
+          bool inside = window->ToLogical(event.button.x, event.button.y, at);
+          PublisherOverlay::Press press = inside ? publisher.PressAt(at)
+                                                 : publisher.Blocks() ? PublisherOverlay::Press::Blocked
+                                                                      : PublisherOverlay::Press::PassesThrough;
+          if (press == PublisherOverlay::Press::CloseVideo) CloseVideoEarly();
+          if (press != PublisherOverlay::Press::PassesThrough) break;
         }
-        if (overlayBlocks && event.type == SDL_MOUSEBUTTONDOWN) break;
         int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
         int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
         Vec2 point;
@@ -137,85 +141,22 @@ void Sdl2Backend::Draw(const RenderFrame& frame, bool shaken) {
   lastDrawCalls = gl.DrawCalls();
 }
 
-namespace {
-
-UiDraw Box(const Rect& rect, const Color& color, const std::string& sprite = {}) {
-  UiDraw draw;
-  draw.kind = UiDrawKind::Image;
-  draw.screenRect = rect;
-  draw.color = color;
-  draw.sprite = sprite;
-  return draw;
-}
-
-UiDraw Label(const Rect& rect, const std::string& text, int size, const Color& color,
-             TextAnchor alignment = TextAnchor::MiddleCenter) {
-  UiDraw draw;
-  draw.kind = UiDrawKind::Text;
-  draw.screenRect = rect;
-  draw.text = text;
-  draw.fontSize = size;
-  draw.color = color;
-  draw.alignment = alignment;
-  draw.font = "Arial.ttf";
-  return draw;
-}
-
-}  // namespace
-
-// What the publisher's SDK would draw over the game on a phone: a video ad
-// covers the screen with its countdown; a banner is a strip at the bottom;
-// a shell dialog sits over everything.
 void Sdl2Backend::DrawOverlays() {
-  overlayBlocks = false;
-  overlay.clear();
   if (engine == nullptr) return;
-  if (auto* ads = dynamic_cast<DesktopAdService*>(engine->FindMade<AdService>())) {
-    for (const ShownAd& ad : ads->ShownAds()) AddAd(ad);
-  }
-  if (DialogShown()) DrawDialog();
-  if (!overlay.empty()) window->Drawer().DrawWidgets(overlay, window->Renderer(), UiSystem::Of(*engine).GetResources());
+  std::vector<ShownAd> ads;
+  if (auto* service = dynamic_cast<DesktopAdService*>(engine->FindMade<AdService>())) ads = service->ShownAds();
+  publisher.Build(ads, Sdl2Window::kLogicalSize);
+  if (publisher.Widgets().empty()) return;
+  window->Drawer().DrawWidgets(publisher.Widgets(), window->Renderer(), UiSystem::Of(*engine).GetResources());
 }
 
-void Sdl2Backend::AddAd(const ShownAd& ad) {
-  const Vec2 screen = Sdl2Window::kLogicalSize;
-  if (!ad.video) {
-    // Native ads are drawn by their slots; a banner is the SDK's own strip.
-    bool banner = ad.position.find("banner") != std::string::npos || ad.position.find("Banner") != std::string::npos;
-    if (!banner) return;
-    overlay.push_back(Box({0, 0, screen.x, 96}, {0.16f, 0.16f, 0.2f, 0.92f}));
-    overlay.push_back(Label({0, 0, screen.x, 96}, "广告 · " + ad.position, 28, {0.9f, 0.9f, 0.95f, 1}));
-    return;
-  }
-  overlayBlocks = true;
-  int seconds = static_cast<int>(std::ceil(ad.secondsLeft));
-  overlay.push_back(Box({0, 0, screen.x, screen.y}, {0.05f, 0.04f, 0.08f, 0.94f}));
-  overlay.push_back(Box({90, 420, 540, 440}, {1, 1, 1, 1}, "window_ad_card"));
-  overlay.push_back(Label({90, 640, 540, 160}, "广告", 120, {1, 1, 1, 1}));
-  overlay.push_back(Label({90, 520, 540, 80}, ad.position, 30, {1, 1, 1, 0.85f}));
-  overlay.push_back(
-      Label({90, 440, 540, 80}, seconds > 0 ? std::to_string(seconds) + " 秒后结束" : "即将结束", 30, {1, 1, 1, 0.85f}));
-  overlay.push_back(Box({600, 1160, 84, 84}, {0.25f, 0.25f, 0.3f, 0.9f}, "window_ad_close"));
-  overlay.push_back(Label({600, 1160, 84, 84}, seconds > 0 ? std::to_string(seconds) : "✕", 40, {1, 1, 1, 1}));
+void Sdl2Backend::CloseVideoEarly() {
+  auto* ads = engine != nullptr ? dynamic_cast<DesktopAdService*>(engine->FindMade<AdService>()) : nullptr;
+  if (ads == nullptr || !ads->CloseEarly(publisher.VideoShown())) return;
+  Log::Info("window: ad \"" + publisher.VideoShown() + "\" closed with its badge");
 }
 
-void Sdl2Backend::ShowDialog(const std::string& title, const std::string& text) {
-  Log::Info("window: dialog \"" + title + "\": " + text);
-  dialogTitle = title.empty() ? std::string("提示") : title;
-  dialogText = text;
-}
-
-void Sdl2Backend::DrawDialog() {
-  overlayBlocks = true;
-  const Vec2 screen = Sdl2Window::kLogicalSize;
-  overlay.push_back(Box({0, 0, screen.x, screen.y}, {0, 0, 0, 0.55f}));
-  overlay.push_back(Box({70, 420, 580, 460}, {1, 1, 1, 1}, "window_dialog"));
-  overlay.push_back(Label({100, 760, 520, 90}, dialogTitle, 44, {0.25f, 0.2f, 0.3f, 1}));
-  UiDraw body = Label({110, 580, 500, 180}, dialogText, 30, {0.35f, 0.32f, 0.4f, 1});
-  overlay.push_back(body);
-  overlay.push_back(Box(kDialogButton, {1, 1, 1, 1}, "window_button"));
-  overlay.push_back(Label(kDialogButton, "确定", 38, {1, 1, 1, 1}));
-}
+void Sdl2Backend::ShowDialog(const std::string& title, const std::string& text) { publisher.ShowDialog(title, text); }
 
 void Sdl2Backend::ConnectShell() {
   if (shellConnected || engine == nullptr) return;
@@ -230,7 +171,7 @@ void Sdl2Backend::ConnectShell() {
 void Sdl2Backend::Present(const RenderFrame& frame) {
   ConnectShell();
   clock = Seconds();
-  if (engine != nullptr) window->Audio().SetPaused(engine->Get<AudioSystem>().IsPaused());
+  FollowAudioSettings();
   Draw(frame, true);
   if (screenshotWanted) {
     screenshotWanted = false;
@@ -239,6 +180,19 @@ void Sdl2Backend::Present(const RenderFrame& frame) {
   window->Swap();
   lastFrame = frame;
   ++presented;
+}
+
+// The game mutes and sets volumes on its sources' fields and pauses the
+// audio clock; what already sounds follows at once, not only what starts next.
+void Sdl2Backend::FollowAudioSettings() {
+  if (engine == nullptr) return;
+  MixerAudio& audio = window->Audio();
+  audio.SetPaused(engine->Get<AudioSystem>().IsPaused());
+  for (const std::string& path : audio.SoundingSources()) {
+    SceneObject* object = engine->FindByPath(path);
+    const AudioSource* source = object != nullptr ? object->GetComponent<AudioSource>() : nullptr;
+    audio.SetVolume(path, source != nullptr && source->IsActiveAndEnabled() ? source->volume : 0.0f);
+  }
 }
 
 void Sdl2Backend::QueueF12Screenshot() {

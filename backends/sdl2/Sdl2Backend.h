@@ -9,6 +9,7 @@
 
 #include "backends/desktop/DesktopAdService.h"
 #include "backends/headless/HeadlessBackend.h"
+#include "backends/sdl2/PublisherOverlay.h"
 #include "backends/sdl2/Sdl2Window.h"
 #include "platform/render/RenderFrame.h"
 
@@ -36,7 +37,7 @@ class Sdl2Backend : public HeadlessBackend {
   // A simple modal dialog over the game (the publisher shell's pages and
   // debug dialog on a desktop); its button closes it.
   void ShowDialog(const std::string& title, const std::string& text);
-  bool DialogShown() const { return !dialogTitle.empty(); }
+  bool DialogShown() const { return publisher.DialogShown(); }
 
   // Measurements of the last presented frame.
   std::size_t LastTriangles() const { return lastTriangles; }
@@ -47,9 +48,9 @@ class Sdl2Backend : public HeadlessBackend {
   // A script's screenshot is drawn without the shake, so it repeats.
   void Draw(const RenderFrame& frame, bool shaken);
   void DrawOverlays();
-  void DrawDialog();
   void ConnectShell();
-  void AddAd(const ShownAd& ad);
+  void CloseVideoEarly();
+  void FollowAudioSettings();
   Vec2 ShakeOffset() const;
   void QueueF12Screenshot();
   void ReportWrittenScreenshots();
@@ -60,11 +61,8 @@ class Sdl2Backend : public HeadlessBackend {
   bool sizeReported = false;
   bool mouseDown = false;
   bool screenshotWanted = false;
-  bool overlayBlocks = false;
   bool shellConnected = false;
-  std::string dialogTitle;
-  std::string dialogText;
-  std::vector<UiDraw> overlay;
+  PublisherOverlay publisher;
   int screenshotCount = 0;
   double shakeUntil = 0;
   double clock = 0;

@@ -78,18 +78,19 @@ CommandResult PrefsCommand::Set(const Json& request) const {
   } else {
     return CommandResult::BadRequest("prefs type must be int, float or string, got \"" + type + "\"");
   }
-  FlushUnlessAsked(request);
-  return CommandResult::Ok();
+  return FlushUnlessAsked(request);
 }
 
 CommandResult PrefsCommand::Delete(const Json& request) const {
   store.DeleteKey(StringArg(request, "key"));
-  FlushUnlessAsked(request);
-  return CommandResult::Ok();
+  return FlushUnlessAsked(request);
 }
 
-void PrefsCommand::FlushUnlessAsked(const Json& request) const {
-  if (BoolArg(request, "flush", true)) store.Save();
+// The change holds for the session either way; a script must learn that it
+// did not reach the disk.
+CommandResult PrefsCommand::FlushUnlessAsked(const Json& request) const {
+  if (!BoolArg(request, "flush", true) || store.Save()) return CommandResult::Ok();
+  return CommandResult::Error(ErrorCode::Failed, "changed in memory but not saved: the preference store cannot save");
 }
 
 }  // namespace Platform::Automation

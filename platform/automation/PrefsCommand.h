@@ -22,7 +22,7 @@ class PrefsCommand {
   CommandResult Get(const Json& request) const;
   CommandResult Set(const Json& request) const;
   CommandResult Delete(const Json& request) const;
-  void FlushUnlessAsked(const Json& request) const;
+  CommandResult FlushUnlessAsked(const Json& request) const;
 
   PreferenceStore& store;
 };

@@ -40,9 +40,19 @@ Kind KindOf(std::string_view state) {
   return state.empty() ? Kind::Still : Kind::Idle;
 }
 
+// Only a turn within the steering range is a lean: a character turned
+// round to face the player is not.
+float LeanFor(float steerYaw) {
+  constexpr float kSteeringRange = 45;
+  constexpr float kLeanPerDegree = 0.5f;
+  float yaw = std::remainder(steerYaw, 360.0f);
+  if (std::abs(yaw) > kSteeringRange) return 0;
+  return -yaw * kLeanPerDegree;
+}
+
 }  // namespace
 
-MotionPose ProceduralMotion::For(std::string_view state, float t) {
+MotionPose ProceduralMotion::For(std::string_view state, float t, float steerYaw) {
   MotionPose pose;
   switch (KindOf(state)) {
     case Kind::Still:
@@ -50,7 +60,7 @@ MotionPose ProceduralMotion::For(std::string_view state, float t) {
     case Kind::Run: {
       float step = std::sin(t * 11.0f);
       pose.offset = {0, std::abs(step) * 0.09f, 0};
-      pose.rotation = Quat::FromEuler({6, 0, step * 4});
+      pose.rotation = Quat::FromEuler({6, 0, step * 4 + LeanFor(steerYaw)});
       break;
     }
     case Kind::Cry: {

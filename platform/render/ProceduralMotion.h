@@ -17,8 +17,10 @@ struct MotionPose {
 
 class ProceduralMotion {
  public:
-  // `seconds` is how long the state has played.
-  static MotionPose For(std::string_view state, float seconds);
+  // `seconds` is how long the state has played; `steerYaw` (degrees) is how
+  // far the character is turned from its path by steering: a runner leans
+  // into that side, as into a curve.
+  static MotionPose For(std::string_view state, float seconds, float steerYaw = 0);
 };
 
 }  // namespace Platform

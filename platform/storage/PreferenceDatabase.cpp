@@ -147,6 +147,9 @@ std::optional<Sqlite::Failure> PreferenceDatabase::Setup(PrefRows& rows, Outcome
   outcome = Outcome::Damaged;
   if (auto failure = CheckHeader()) return failure;
   const bool walPending = SizeOf(StoreSalvage::WithSuffix(file, "-wal")) > 0;
+  std::error_code error;
+  // Nothing on disk yet: nothing to check, and the tables go in as one commit.
+  const bool fresh = !walPending && !fs::exists(file, error) && !error;
   int code = SQLITE_OK;
   connection = Sqlite::Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, code);
   if (code != SQLITE_OK) {
@@ -164,24 +167,23 @@ std::optional<Sqlite::Failure> PreferenceDatabase::Setup(PrefRows& rows, Outcome
       return Sqlite::Failure{SQLITE_CORRUPT, problem};
     }
   }
-  if (auto failure = CheckIntegrity()) {
-    if (deadline.Passed()) failure->message = "checking it took too long";
-    return failure;
+  if (!fresh) {
+    if (auto failure = CheckIntegrity()) {
+      if (deadline.Passed()) failure->message = "checking it took too long";
+      return failure;
+    }
+    // A header we may read but not write only shows once it has been read.
+    if (sqlite3_db_readonly(connection.get(), "main") == 1) {
+      return Sqlite::Failure{SQLITE_READONLY, "the file is read-only"};
+    }
+    if (auto failure = CheckSchema()) return failure;
   }
-  // A header we may read but not write only shows once it has been read.
-  if (sqlite3_db_readonly(connection.get(), "main") == 1) return Sqlite::Failure{SQLITE_READONLY, "the file is read-only"};
-  if (auto failure = CheckSchema()) return failure;
   outcome = Outcome::Unusable;
   // Only takes effect on a new file.
   const std::string pageSize = "PRAGMA page_size=" + std::to_string(kPageSize);
   if (auto failure = Sqlite::Execute(connection.get(), pageSize.c_str())) return failure;
   if (auto failure = UseWal()) return failure;
-  if (auto failure = Sqlite::Execute(connection.get(),
-                                     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT "
-                                     "NULL, value);"
-                                     "CREATE TABLE IF NOT EXISTS store(id INTEGER NOT NULL, commits INTEGER NOT NULL);")) {
-    return failure;
-  }
+  if (auto failure = CreateTables(fresh)) return failure;
   if (auto failure = PrepareStatements()) return failure;
   int unknown = 0;
   Sqlite::Statement read = Sqlite::Prepare(connection.get(), "SELECT key, type, value FROM prefs", code);
@@ -203,8 +205,9 @@ std::optional<Sqlite::Failure> PreferenceDatabase::Setup(PrefRows& rows, Outcome
     Log::Warning("preference store " + file.string() + " has " + std::to_string(unknown) +
                  " values of an unknown type; ignoring them");
   }
-  // Proves now, not at the first flush, that the file takes writes.
-  if (auto failure = Stamp()) {
+  // Proves now, not at the first flush, that the file takes writes (a fresh
+  // file has just proved it).
+  if (auto failure = fresh ? std::nullopt : Stamp()) {
     if ((failure->code & 0xff) == SQLITE_READONLY) outcome = Outcome::Damaged;
     return failure;
   }
@@ -298,6 +301,20 @@ std::optional<Sqlite::Failure> PreferenceDatabase::UseWal() {
   if (auto failure = Sqlite::Execute(connection.get(), "PRAGMA synchronous=NORMAL")) return failure;
   sqlite3_wal_autocheckpoint(connection.get(), 0);
   return std::nullopt;
+}
+
+// A fresh file gets its stamp in the same commit.
+std::optional<Sqlite::Failure> PreferenceDatabase::CreateTables(bool fresh) {
+  const std::string sql = std::string("BEGIN IMMEDIATE;"
+                                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT "
+                                      "NULL, value);"
+                                      "CREATE TABLE IF NOT EXISTS store(id INTEGER NOT NULL, commits INTEGER NOT NULL);") +
+                          (fresh ? "INSERT INTO store VALUES(random(), 1);" : "") + "COMMIT";
+  auto failure = Sqlite::Execute(connection.get(), sql.c_str());
+  if (failure && !sqlite3_get_autocommit(connection.get())) {
+    sqlite3_exec(connection.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return failure;
 }
 
 std::optional<Sqlite::Failure> PreferenceDatabase::PrepareStatements() {

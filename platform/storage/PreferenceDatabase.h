@@ -57,6 +57,7 @@ class PreferenceDatabase {
   std::optional<Sqlite::Failure> CheckIntegrity();
   std::optional<Sqlite::Failure> CheckSchema();
   std::optional<Sqlite::Failure> UseWal();
+  std::optional<Sqlite::Failure> CreateTables(bool fresh);
   std::optional<Sqlite::Failure> PrepareStatements();
   std::optional<Sqlite::Failure> Stamp();
   bool WalBelongs(std::string& problem);

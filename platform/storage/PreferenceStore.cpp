@@ -1,5 +1,9 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/diagnostics/Log.h"
@@ -14,6 +18,15 @@ namespace {
 
 std::string Count(std::size_t values) { return std::to_string(values) + (values == 1 ? " value" : " values"); }
 
+// Empty when the folder takes new files; otherwise why not. As root only a
+// read-only file system refuses.
+std::string WhyFolderRefusesWrites(const fs::path& folder) {
+  const fs::path target = folder.empty() ? fs::path(".") : folder;
+  if (access(target.c_str(), W_OK) == 0) return {};
+  const int code = errno;
+  return (code == EROFS ? "is read-only (" : "is not writable (") + std::string(std::strerror(code)) + ")";
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore() = default;
@@ -27,6 +40,11 @@ bool PreferenceStore::Open(const fs::path& path) {
   std::error_code error;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), error);
   if (error) return OpenInMemory("cannot create the folder for the preference store " + name + ": " + error.message());
+  if (const std::string why = WhyFolderRefusesWrites(file.parent_path()); !why.empty()) {
+    values = StoreSalvage::ReadInPlace(file);
+    return OpenInMemory("the data folder " + file.parent_path().string() + " " + why + "; this copy read " +
+                        Count(values.size()) + " from " + name + " and saves nothing there");
+  }
   std::string problem;
   lock = DataFolderLock::Take(file.parent_path(), problem);
   if (lock.GetState() == DataFolderLock::State::TakenByAnother) {

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string_view>
 
@@ -118,6 +120,59 @@ std::optional<fs::path> FreeDamagedName(const fs::path& file) {
   return std::nullopt;
 }
 
+enum class Reading {
+  Shared,     // as SQLite reads any store
+  OwnIndex,   // the WAL index in memory: a full disk refuses a new -shm
+  Immutable,  // no locks, no index: a read-only folder without a -shm
+};
+
+// "file:" followed by the path, escaped for a URI.
+std::string ImmutableUri(const fs::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xf];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// True when every row was read.
+bool ReadOnce(const fs::path& file, Reading how, PrefRows& rows) {
+  int code = SQLITE_OK;
+  Sqlite::Connection connection = how == Reading::Immutable
+                                      ? Sqlite::Open(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, code)
+                                      : Sqlite::Open(file, SQLITE_OPEN_READONLY, code);
+  if (code != SQLITE_OK) return false;
+  const Sqlite::Deadline deadline(connection.get(), StoreSalvage::kReadTime);
+  if (how == Reading::OwnIndex) sqlite3_exec(connection.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(connection.get(), 1000);
+  return ReadRows(connection.get(), "SELECT key, type, value FROM prefs", MaxRows(file), rows) == SQLITE_DONE;
+}
+
+bool ReadFromTempCopy(const fs::path& file, PrefRows& rows) {
+  std::error_code error;
+  std::string pattern = (fs::temp_directory_path(error) / "glamdash-prefs-XXXXXX").string();
+  if (error || mkdtemp(pattern.data()) == nullptr) return false;
+  const fs::path folder = pattern;
+  const fs::path copy = folder / file.filename();
+  bool read = false;
+  fs::copy_file(file, copy, error);
+  if (!error) fs::copy_file(StoreSalvage::WithSuffix(file, "-wal"), StoreSalvage::WithSuffix(copy, "-wal"), error);
+  if (!error) {
+    read = ReadOnce(copy, Reading::Shared, rows);
+  } else {
+    Log::Warning("cannot copy " + file.string() + " to " + folder.string() + " to read it: " + error.message());
+  }
+  fs::remove_all(folder, error);
+  return read;
+}
+
 }  // namespace
 
 fs::path StoreSalvage::WithSuffix(const fs::path& file, const std::string& suffix) {
@@ -154,23 +209,23 @@ PrefRows StoreSalvage::ReadWhatIsLeft(const fs::path& file) {
 }
 
 PrefRows StoreSalvage::ReadInPlace(const fs::path& file) {
-  PrefRows rows;
-  int code = SQLITE_OK;
   std::error_code error;
-  if (!fs::is_regular_file(file, error)) return rows;
-  for (const bool ownIndex : {false, true}) {
-    Sqlite::Connection connection = Sqlite::Open(file, SQLITE_OPEN_READONLY, code);
-    if (code != SQLITE_OK) continue;
-    const Sqlite::Deadline deadline(connection.get(), kReadTime);
-    // Without a writable -shm (a full disk, a read-only folder) a WAL store
-    // can still be read with the WAL index kept in memory.
-    if (ownIndex) sqlite3_exec(connection.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(connection.get(), 1000);
+  if (!fs::is_regular_file(file, error)) return {};
+  PrefRows rows;
+  const bool walPending = Size(WithSuffix(file, "-wal")) > 0;
+  for (const Reading how : {Reading::Shared, Reading::OwnIndex, Reading::Immutable}) {
+    // Immutable reading skips the WAL, so it only serves a store without one.
+    if (how == Reading::Immutable && walPending) continue;
     PrefRows read;
-    code = ReadRows(connection.get(), "SELECT key, type, value FROM prefs", MaxRows(file), read);
-    if (code == SQLITE_DONE) return read;
+    if (ReadOnce(file, how, read)) return read;
     if (read.size() > rows.size()) rows = std::move(read);
   }
+  if (!walPending) return rows;
+  // A read-only folder with a WAL but no index beside it: SQLite reads such a
+  // store only from a copy where it may make the index.
+  PrefRows read;
+  if (ReadFromTempCopy(file, read)) return read;
+  if (read.size() > rows.size()) rows = std::move(read);
   return rows;
 }
 

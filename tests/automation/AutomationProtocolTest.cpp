@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "automation/AutomationSession.h"
+#include "platform/storage/DataFolderLock.h"
 
 namespace {
 
@@ -486,6 +487,24 @@ TEST_F(AutomationProtocol, PrefsOfAFreshInstallThenSetGetDelete) {
   EXPECT_EQ(session.Result({{"cmd", "prefs"}, {"op", "delete"}, {"key", "Name"}}), Json());
   expected.erase("Name");
   EXPECT_EQ(session.Result({{"cmd", "prefs"}, {"op", "all"}}), expected);
+  EXPECT_EQ(session.Quit(), 0);
+}
+
+// A set that could not reach the disk used to answer ok.
+TEST_F(AutomationProtocol, PrefsChangesThatCannotBeSavedAnswerFailed) {
+  std::filesystem::create_directories(DataDir());
+  std::string problem;
+  // As a second copy of the game would find the folder.
+  const Platform::DataFolderLock held = Platform::DataFolderLock::Take(DataDir(), problem);
+  ASSERT_TRUE(held.Held()) << problem;
+  AutomationSession session(DataDir());
+  const Json set = {{"cmd", "prefs"}, {"op", "set"}, {"key", "Coins"}, {"type", "int"}, {"value", 5}};
+  EXPECT_EQ(session.ErrorCode(set), "failed");
+  EXPECT_EQ(Pref(session, "Coins"), IntPref(5)) << "kept for the session";
+  EXPECT_EQ(session.ErrorCode({{"cmd", "prefs"}, {"op", "delete"}, {"key", "Coins"}}), "failed");
+  Json unflushed = set;
+  unflushed["flush"] = false;
+  EXPECT_EQ(session.Result(unflushed), Json()) << "nothing was asked of the disk";
   EXPECT_EQ(session.Quit(), 0);
 }
 

@@ -100,6 +100,35 @@ TEST_F(AdServiceTest, BannersAndNativeAdsStayOpenUntilClosedAndEveryRequestIsKep
   EXPECT_TRUE(Log::Contains("ad service: close load_msg"));
 }
 
+// What a window draws: videos with their time left and whether a reward
+// hangs on them, native ads in the slot the game gave.
+TEST_F(AdServiceTest, ShownAdsCarryWhatTheWindowDrawsAndAnEarlyCloseEndsTheVideo) {
+  DesktopAdService& ads = Service();
+  ads.OpenNative("load_msg", {60, 100, 600, 300});
+  ads.Open("double_tavo", Note("double_tavo"));
+  ads.Open("level_up");
+  engine->Step(0.1f);
+  std::vector<ShownAd> shown = ads.ShownAds();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_TRUE(shown[0].native);
+  EXPECT_EQ(shown[0].area, (Rect{60, 100, 600, 300}));
+  EXPECT_TRUE(shown[1].video && shown[1].rewarded);
+  EXPECT_GT(shown[1].secondsLeft, 0);
+  EXPECT_TRUE(shown[2].video && !shown[2].rewarded);
+
+  // Closed by the player before their end: the rewarded one reports a
+  // failure (no reward), the interstitial simply goes.
+  EXPECT_TRUE(ads.CloseEarly("double_tavo"));
+  EXPECT_TRUE(ads.CloseEarly("level_up"));
+  EXPECT_FALSE(ads.CloseEarly("load_msg")) << "a native ad has no close badge";
+  EXPECT_FALSE(ads.CloseEarly("nowhere"));
+  engine->Step(0.02f);
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0], (std::pair<std::string, AdResult>{"double_tavo", AdResult::Failed}));
+  EXPECT_EQ(ads.OpenPositions(), Positions{"load_msg"});
+  EXPECT_FALSE(ads.CloseEarly("double_tavo")) << "closed once";
+}
+
 TEST_F(AdServiceTest, SettingsComeFromTheDataFolderThenTheEnvironment) {
   std::ofstream(data.Path() / "publisher.json") << R"({"ads": {"gate": 2, "delay": 4,
       "positions": {"double_tavo": "success", "gift_tavo": {"outcome": "not_ready"}, "dj_tavo": {"outcome": 7}}}})";
@@ -114,4 +143,18 @@ TEST_F(AdServiceTest, SettingsComeFromTheDataFolderThenTheEnvironment) {
   EXPECT_FLOAT_EQ(settings.ShowingOf("banner"), 4);
   EXPECT_TRUE(Log::Contains("position \"dj_tavo\" needs an outcome"));
   EXPECT_TRUE(Log::Contains("GLAMDASH_PUBLISHER_adsDelay=\"soon\" is not 0 to 3600 seconds"));
+}
+
+// 2^32 + 2 used to be read as a gate of 2.
+TEST_F(AdServiceTest, NumbersBeyondTheirRangeAreRefusedNotWrapped) {
+  std::ofstream(data.Path() / "publisher.json") << R"({"ads": {"gate": 4294967298, "delay": 1e300,
+      "positions": {"double_tavo": {"outcome": "fail", "delay": -1e300}}}})";
+  Start();
+  AdSettings& settings = Service().Settings();
+  EXPECT_EQ(settings.Gate(), 0);
+  EXPECT_FLOAT_EQ(settings.ShowingOf("banner"), AdSettings::kDefaultShowing);
+  EXPECT_EQ(settings.OutcomeOf("double_tavo"), AdOutcome::Ready) << "a refused entry changes nothing";
+  EXPECT_TRUE(Log::Contains("\"gate\" must be a level of 0 or more"));
+  EXPECT_TRUE(Log::Contains("\"delay\" must be 0 to 3600 seconds"));
+  EXPECT_TRUE(Log::Contains("position \"double_tavo\": an ad's showing must last 0 to 3600 seconds"));
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "backends/desktop/DesktopAdService.h"
 #include "core/BusRecorder.h"
 #include "core/BusSystem.h"
 #include "core/Const.h"
 #include "platform/animation/Animator.h"
+#include "platform/ui/RectNode.h"
+#include "platform/ui/UiSystem.h"
+#include "publisher/YuansHTPanel.h"
 #include "screens/HintPanel.h"
 #include "screens/ScreenFixture.h"
 
@@ -34,6 +38,25 @@ class LevelEndTest : public ScreenFixture {
       if (amount >= 100) claimed += static_cast<int>(amount);
     }
     return claimed;
+  }
+  // The publisher draws a native ad over its whole slot: no button the
+  // player may need can sit beneath it.
+  void ExpectNoButtonUnder(const std::string& position) {
+    auto& ads = dynamic_cast<Platform::DesktopAdService&>(Platform::AdService::Of(*engine));
+    const Platform::ShownAd* slot = nullptr;
+    std::vector<Platform::ShownAd> shown = ads.ShownAds();
+    for (const Platform::ShownAd& ad : shown) {
+      if (ad.native && ad.position == position) slot = &ad;
+    }
+    ASSERT_NE(slot, nullptr) << position << " is open";
+    const Platform::Rect& a = slot->area;
+    ASSERT_GT(a.width * a.height, 0);
+    for (Platform::Button* button : engine->FindAll<Platform::Button>()) {
+      if (!button->IsActiveAndEnabled()) continue;
+      Platform::Rect b = Platform::RectNode::Ensure(button->Object())->ScreenRect();
+      bool overlaps = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+      EXPECT_FALSE(overlaps) << position << " covers " << button->Object().Path();
+    }
   }
   int Flying() { return Find("Canvas/CoinContainer")->GetNode().ChildCount(); }
   void ExpectBackOnTheStartScreen(const char* level) {
@@ -96,6 +119,37 @@ TEST_F(LevelEndTest, AFailedTripleVideoCreditsNothingAndLeavesBothClaimsUsable) 
   EXPECT_EQ(ClaimedCash(bus), 300);
   EXPECT_EQ(bus.Count("OnRewardedEndgame"), 1);
   ExpectBackOnTheStartScreen("关卡 2");
+}
+
+TEST_F(LevelEndTest, NativeAdSlotsLeaveEveryButtonUncovered) {
+  for (Platform::Vec2 screen : {Platform::Vec2{640, 1136}, Platform::Vec2{720, 1280}}) {
+    SCOPED_TRACE(screen.x);
+    StartFresh();
+    Platform::UiSystem::Of(*engine).SetScreenSize(screen);
+    // The start screen's slot opens with it: open it again on this screen.
+    QXTOOL::YuansHTPanel::Instance()->SetHT(false);
+    QXTOOL::YuansHTPanel::Instance()->SetHT(true);
+    Wait(0.5f);
+    ExpectNoButtonUnder("mini_video");
+    PlayAndEnd(false);
+    Wait(1.5f);
+    ExpectNoButtonUnder("load_msg");
+  }
+}
+
+TEST_F(LevelEndTest, ClosingTheTripleVideoEarlyCreditsNothing) {
+  StartInGame();
+  PlayAndEnd(true);
+  Wait(1.6f);
+  BusRecorder bus;
+  ASSERT_TRUE(Tap(kX3));
+  engine->Step(kFrame);
+  ASSERT_TRUE(dynamic_cast<Platform::DesktopAdService&>(Platform::AdService::Of(*engine)).CloseEarly("double_tavo"));
+  Wait(0.6f);
+  EXPECT_EQ(HintPanel::Instance()->text->text, "广告播放失败");
+  EXPECT_EQ(ClaimedCash(bus), 0);
+  EXPECT_EQ(bus.Count("OnRewardedEndgame"), 0);
+  EXPECT_TRUE(Shown(kWin)) << "the player stays on the win screen";
 }
 
 TEST_F(LevelEndTest, TwoTapsOnTripleWhileItsVideoPlaysClaimOnce) {

@@ -279,6 +279,50 @@ TEST_F(WindowSmoke, PlaysTheFirstLevelWithDragsAndDrawsAndSoundsIt) {
   EXPECT_EQ(session.Quit(), 0) << session.Stderr();
 }
 
+// The settings act on what already sounds: the crying loops on while the
+// player mutes, lowers the volume or the game pauses its audio.
+TEST_F(WindowSmoke, MuteVolumeAndPauseReachASoundAlreadyPlaying) {
+  AutomationSession session(folder.Path() / "data", {"--seed", "7"}, false);
+  session.Result({{"cmd", "prefs"}, {"op", "set"}, {"key", "vibrationOptions"}, {"value", 1}, {"type", "int"}});
+  session.Result({{"cmd", "platform"}, {"answers", {{"IsDebug", true}}}});
+  session.Result({{"cmd", "restart"}});
+  WaitForGameScene(session);
+  const Json effects = {{"path", "AudioManager"}, {"component", "AudioSource"}};
+  const Json settings = {{"component", "GlamDash.SettingsManager"}};
+  // What the disk hears over a stretch of real time once the change is in:
+  // a frame passes it on, the mixer's queued buffers play out first.
+  auto listen = [&] {
+    session.Result({{"cmd", "step"}, {"frames", 2}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::uintmax_t from = SizeOf(audio);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return RmsOfS16(audio, from);
+  };
+  auto key = [&](const char* name) {
+    session.Result({{"cmd", "key"}, {"key", name}, {"action", "press"}});
+    session.Result({{"cmd", "step"}, {"frames", 1}});
+    session.Result({{"cmd", "key"}, {"key", name}, {"action", "release"}});
+  };
+
+  session.Result({{"cmd", "call"}, {"target", {{"component", "GlamDash.AudioManager"}}}, {"op", "PlaySound"}, {"args", {"Cry"}}});
+  double loud = listen();
+  ASSERT_GT(loud, 0.01) << "the cry loops";
+  session.Result({{"cmd", "call"}, {"target", settings}, {"op", "ChangeSoundOptions"}, {"args", Json::array()}});
+  EXPECT_LT(listen(), 1e-4) << "muted while it plays";
+  session.Result({{"cmd", "call"}, {"target", settings}, {"op", "ChangeSoundOptions"}, {"args", Json::array()}});
+  EXPECT_GT(listen(), 0.01) << "heard again once unmuted";
+  session.Result({{"cmd", "set"}, {"target", effects}, {"field", "volume"}, {"value", 0.2}});
+  double quiet = listen();
+  EXPECT_GT(quiet, 1e-3);
+  EXPECT_LT(quiet, loud * 0.6) << "a lower volume is heard lower";
+  session.Result({{"cmd", "set"}, {"target", effects}, {"field", "volume"}, {"value", 1}});
+  key("N");
+  EXPECT_LT(listen(), 1e-4) << "the audio pause holds it";
+  key("B");
+  EXPECT_GT(listen(), 0.01) << "and lets it go on";
+  EXPECT_EQ(session.Quit(), 0) << session.Stderr();
+}
+
 TEST_F(WindowSmoke, ScreenshotBeforeAnyFrameFailsAndSaysWhy) {
   AutomationSession session(folder.Path() / "data", {"--seed", "7"}, false);
   EXPECT_EQ(session.ErrorCode({{"cmd", "screenshot"}, {"path", (folder.Path() / "none.png").string()}}), "failed");

@@ -7,6 +7,7 @@
 #include "platform/diagnostics/Log.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/ProceduralMotion.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "support/TempDir.h"
@@ -89,4 +90,20 @@ TEST(RenderMaterials, TheLibraryReadsTheSkiesAndReportsBadEntries) {
   EXPECT_NE(library.Find("Red"), nullptr) << "what can be read is read";
   EXPECT_TRUE(Log::Contains("Broken.color"));
   EXPECT_TRUE(Log::Contains("a material needs a \"name\""));
+}
+
+// Steering turns her off her path; her body leans into that side, as into
+// a curve, and only while she runs.
+TEST(RenderMotion, ARunnerLeansIntoTheSideSheSteersTo) {
+  auto tilt = [](std::string_view state, float yaw) {
+    return ProceduralMotion::For(state, 0, yaw).rotation.Rotate({0, 1, 0}).x;
+  };
+  Vec3 ahead = Quat::FromEuler({0, 30, 0}).Rotate({0, 0, 1});
+  ASSERT_GT(ahead.x, 0.3f) << "a positive turn faces her right";
+  EXPECT_GT(tilt("Running", 30), 0.2f);
+  EXPECT_LT(tilt("Running", -30), -0.2f);
+  EXPECT_LT(tilt("Running", 330), -0.2f) << "the same turn, written the other way round";
+  EXPECT_NEAR(tilt("Running", 0), 0, 1e-4f);
+  EXPECT_NEAR(tilt("Running", 180), 0, 1e-4f) << "turned round to face the player is no lean";
+  EXPECT_NEAR(tilt("Idle", 30), 0, 1e-4f);
 }
