@@ -137,7 +137,7 @@ void AutoplayBot::Collect(Platform::Engine& engine) {
       thing.kind = TrackThing::Kind::Wall;
       if (auto* slide = object.GetComponent<Movable>(); slide != nullptr && slide->isMoving) {
         thing.moving = true;
-        thing.slideFrom = object.GetNode().localPosition.x;
+        thing.slideFrom = object.GetNode().LocalPosition().x;
         thing.slideTo = slide->moveTo;
       }
     } else if (object.CompareTag(Const::COLLECTIBLE_TAG)) {
@@ -146,7 +146,7 @@ void AutoplayBot::Collect(Platform::Engine& engine) {
       thing.item = pickup->data;
       if (pickup->isMoving) {
         thing.moving = true;
-        thing.slideFrom = object.GetNode().localPosition.x;
+        thing.slideFrom = object.GetNode().LocalPosition().x;
         thing.slideTo = pickup->moveTo;
         thing.legSeconds = Collectible::kSlideLegSeconds;
       }
@@ -245,7 +245,7 @@ float AutoplayBot::XAt(const TrackThing& thing, float arrival) const {
   if (volume == nullptr) return 0;
   float now = volume->GetBounds().Center().x;
   if (!thing.moving || thing.legSeconds <= 0) return now;
-  float offset = now - volume->Object().GetNode().localPosition.x;
+  float offset = now - volume->Object().GetNode().LocalPosition().x;
   float phase = std::max(0.0f, arrival - loadTime) / thing.legSeconds;
   float leg = std::floor(phase);
   float t = phase - leg;
@@ -289,7 +289,7 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
       float left = box.min.x;
       float right = box.max.x;
       if (thing.moving) {
-        float offset = box.Center().x - volume->Object().GetNode().localPosition.x;
+        float offset = box.Center().x - volume->Object().GetNode().LocalPosition().x;
         left = std::min(thing.slideFrom, thing.slideTo) + offset - thing.halfWidth;
         right = std::max(thing.slideFrom, thing.slideTo) + offset + thing.halfWidth;
       }
@@ -352,7 +352,7 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
     }
   }
   // From where she stands to the first row.
-  float herX = heroine.GetNode().localPosition.x;
+  float herX = heroine.GetNode().LocalPosition().x;
   int herCell = std::clamp(static_cast<int>(std::lround((herX + lane) / cellWidth)), 0, kCells - 1);
   int reach = static_cast<int>((rows[0].z - her.z) / speed * kMaxSideSpeed / cellWidth);
   int lo = std::max(0, herCell - reach);
@@ -376,7 +376,7 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
 void AutoplayBot::Think(Platform::Engine& engine, CharacterMovement& heroine, std::vector<FingerEvent>& out) {
   if (policy == AutoplayPolicy::Idle || !heroine.isPlaying) return;
   const float frameTime = engine.GetTime().deltaTime;
-  const float herX = heroine.GetNode().localPosition.x;
+  const float herX = heroine.GetNode().LocalPosition().x;
   const float herZ = heroine.GetNode().Position().z;
   if (const CharacterDataSO* data = heroine.dataSO.Get()) lane = data->laneLimit;
 

@@ -153,7 +153,7 @@ struct Scan {
     }
     float left = box.min.x, right = box.max.x;
     if (auto* slide = object.GetComponent<Movable>(); slide != nullptr && slide->isMoving) {
-      float shift = slide->moveTo - object.GetNode().localPosition.x;
+      float shift = slide->moveTo - object.GetNode().LocalPosition().x;
       left = std::min(left, left + shift);
       right = std::max(right, right + shift);
     }

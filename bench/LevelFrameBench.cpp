@@ -104,16 +104,17 @@ class RunningGame {
       if (child->Object().Name() == "EndLine") end = &child->Object();
     }
     if (end == nullptr) return;
-    float span = end->GetNode().localPosition.z;
+    float span = end->GetNode().LocalPosition().z;
     std::vector<Platform::Node*> parts(level.GetNode().Children().begin(), level.GetNode().Children().end());
     for (Platform::Node* part : parts) {
       const std::string& name = part->Object().Name();
       bool content = name == "Pickups" || name == "Guys" || name == "Hazards" || name == "Currencies" || name == "Props";
+      Platform::Vec3 along{0, 0, span * static_cast<float>(repeat - 1)};
       if (name == "Track") {
-        part->localScale.z += span * static_cast<float>(repeat - 1);
-        part->localPosition.z += span * static_cast<float>(repeat - 1) / 2;
+        part->SetLocalScale(part->LocalScale() + along);
+        part->SetLocalPosition(part->LocalPosition() + along / 2);
       } else if (!content) {
-        part->localPosition.z += span * static_cast<float>(repeat - 1);
+        part->SetLocalPosition(part->LocalPosition() + along);
         continue;
       }
       if (!content) continue;
@@ -121,7 +122,8 @@ class RunningGame {
       for (int copy = 1; copy < repeat; ++copy) {
         for (Platform::Node* item : items) {
           Platform::SceneObject* made = engine->Clone(item->Object(), part, false);
-          made->GetNode().localPosition.z += span * static_cast<float>(copy);
+          made->GetNode().SetLocalPosition(made->GetNode().LocalPosition() +
+                                           Platform::Vec3{0, 0, span * static_cast<float>(copy)});
         }
       }
     }

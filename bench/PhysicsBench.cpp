@@ -22,18 +22,18 @@ struct Track {
     Node* under = nullptr;
     for (int level = 0; level < depth; ++level) {
       SceneObject* parent = engine.CreateObject("Parent" + std::to_string(level), under);
-      parent->GetNode().localPosition = {0, 0, 1};
+      parent->GetNode().SetLocalPosition({0, 0, 1});
       under = &parent->GetNode();
     }
     for (int i = 0; i < pickups; ++i) {
       SceneObject* pickup = engine.CreateObject("Pickup" + std::to_string(i), under);
-      pickup->GetNode().localPosition = {engine.GetRandom().Range(-4.0f, 4.0f), 0.5f,
-                                         engine.GetRandom().Range(0.0f, 200.0f)};
+      pickup->GetNode().SetLocalPosition({engine.GetRandom().Range(-4.0f, 4.0f), 0.5f,
+                                          engine.GetRandom().Range(0.0f, 200.0f)});
       pickup->AddComponent<Collider>()->size = {0.8f, 0.8f, 0.2f};
       if (i % 10 != 0) continue;
       SceneObject* wall = engine.CreateObject("Wall" + std::to_string(i));
       wall->SetLayer(9);
-      wall->GetNode().localPosition = {6, 1, static_cast<float>(i)};
+      wall->GetNode().SetLocalPosition({6, 1, static_cast<float>(i)});
       auto* solid = wall->AddComponent<Collider>();
       solid->size = {1, 2, 4};
       solid->isTrigger = false;
@@ -51,7 +51,7 @@ void BM_PhysicsFrame(benchmark::State& state) {
   float z = 0;
   for (auto _ : state) {
     z = z > 200 ? 0 : z + 0.2f;
-    track.heroine->GetNode().localPosition = {0, 0.5f, z};
+    track.heroine->GetNode().SetLocalPosition({0, 0.5f, z});
     track.engine.Step(1.0f / 60);
   }
 }
@@ -63,7 +63,7 @@ void BM_PhysicsFrameNested(benchmark::State& state) {
   float z = 0;
   for (auto _ : state) {
     z = z > 200 ? 0 : z + 0.2f;
-    track.heroine->GetNode().localPosition = {0, 0.5f, z};
+    track.heroine->GetNode().SetLocalPosition({0, 0.5f, z});
     track.engine.Step(1.0f / 60);
   }
 }

@@ -44,7 +44,7 @@ Platform::Sequence CharacterMagnet::Pull() {
 void CharacterMagnet::PullOnce() {
   Platform::Node& node = GetNode();
   Platform::Vec3 centre = node.Position();
-  Platform::Vec3 halfExtents = node.localScale * kReachPerScale;
+  Platform::Vec3 halfExtents = node.LocalScale() * kReachPerScale;
   auto& physics = Platform::PhysicsSystem::Of(GetEngine());
   for (Platform::Collider* volume : physics.OverlapBox(centre, halfExtents, {}, Platform::kAllLayers)) {
     Platform::SceneObject& pickup = volume->Object();

@@ -197,13 +197,14 @@ float CharacterMovement::LaneLimit() const {
 
 void CharacterMovement::ClampToLane() {
   float limit = LaneLimit();
-  Platform::Vec3& local = GetNode().localPosition;
+  Platform::Vec3 local = GetNode().LocalPosition();
   local.x = std::clamp(local.x, -limit, limit);
+  GetNode().SetLocalPosition(local);
 }
 
 void CharacterMovement::SetLean(float yaw) {
   if (Platform::SceneObject* model = currentCharacter.Get()) {
-    model->GetNode().localRotation = Platform::Quat::FromEuler({0, yaw, 0});
+    model->GetNode().SetLocalRotation(Platform::Quat::FromEuler({0, yaw, 0}));
   }
 }
 
@@ -224,13 +225,13 @@ void CharacterMovement::HandleTouchMoved(const Platform::Vec3& position) {
   float length = std::abs(direction) * steer + kProbeExtra;
   Platform::Vec3 right = GetNode().Right();
   bool blocked = (direction < 0 && Blocked(-right, length)) || (direction > 0 && Blocked(right, length));
-  if (!blocked) GetNode().localPosition.x += direction * steer;
+  if (!blocked) GetNode().SetLocalPosition(GetNode().LocalPosition() + Platform::Vec3{direction * steer, 0, 0});
   startPos = position.x;
 
   float target = std::abs(direction) < kLeanDeadZone ? 0.0f : std::copysign(kLeanAngle, direction);
   Platform::SceneObject* model = currentCharacter.Get();
   if (model == nullptr) return;
-  float yaw = model->GetNode().localRotation.ToEuler().y;
+  float yaw = model->GetNode().LocalRotation().ToEuler().y;
   SetLean(LerpAngle(yaw, target, GetEngine().GetTime().deltaTime * kLeanSpeed));
 }
 
@@ -278,8 +279,8 @@ void CharacterMovement::HandleNewLevelLoad() {
   }
   // A load during the walk to the judge: the walk must not carry her back.
   Platform::Tween::KillTweensOf(Object());
-  GetNode().localPosition = kStartPosition;
-  GetNode().localRotation = Platform::Quat::Identity();
+  GetNode().SetLocalPosition(kStartPosition);
+  GetNode().SetLocalRotation(Platform::Quat::Identity());
   SetLean(0);
   guyCollectList.clear();
   if (Platform::SceneObject* container = guyContainer.Get()) ExtensionMethods::RemoveAllChildren(container->GetNode());
@@ -304,9 +305,9 @@ void CharacterMovement::HandleNewGuy() {
     GetEngine().Destroy(clone);
     return;
   }
-  clone->GetNode().localRotation = Platform::Quat::Identity();
+  clone->GetNode().SetLocalRotation(Platform::Quat::Identity());
   clone->GetNode().SetParent(&container->GetNode(), true);
-  clone->GetNode().localPosition = RandomSpotBehind(GetEngine());
+  clone->GetNode().SetLocalPosition(RandomSpotBehind(GetEngine()));
   guyCollectList.emplace_back(guy);
   guy->SpawnGuy();
   DestroyFirstCollider(*clone);
@@ -427,7 +428,7 @@ void CharacterMovement::HitGuy(Platform::SceneObject& touched) {
   Platform::SceneObject* container = guyContainer.Get();
   if (ok && container != nullptr) {
     Platform::Node& node = guy->GetNode();
-    node.localRotation = Platform::Quat::Identity();
+    node.SetLocalRotation(Platform::Quat::Identity());
     node.SetParent(&container->GetNode(), true);
     Platform::Tween::KillTweensOf(guy->Object());
     Platform::Tween::LocalMove(guy->Object(), RandomSpotBehind(GetEngine()), 1);

@@ -97,10 +97,11 @@ void LevelManager::Arranger::Arrange() {
   Platform::SceneObject* parent = collectiblesParent.Get();
   if (parent == nullptr) return;
   for (Platform::Node* child : parent->GetNode().Children()) {
-    float& x = child->localPosition.x;
-    if (x < 0) x = -value;
-    if (x > 0) x = value;
-    child->localRotation = Platform::Quat::Identity();
+    Platform::Vec3 at = child->LocalPosition();
+    if (at.x < 0) at.x = -value;
+    if (at.x > 0) at.x = value;
+    child->SetLocalPosition(at);
+    child->SetLocalRotation(Platform::Quat::Identity());
   }
 }
 

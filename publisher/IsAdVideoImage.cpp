@@ -7,5 +7,5 @@ void IsAdVideoImage::OnFrame() {
   // Without a manager nobody has said no: icons show, as while it asks.
   IsAdVidieoManager* manager = IsAdVidieoManager::Instance();
   bool shown = manager == nullptr || manager->IsSwitch();
-  GetNode().localScale = shown ? Platform::Vec3::One() : Platform::Vec3::Zero();
+  GetNode().SetLocalScale(shown ? Platform::Vec3::One() : Platform::Vec3::Zero());
 }

@@ -14,19 +14,19 @@ void UIBase::Reflect(Platform::ClassBuilder<UIBase>& c) {
 }
 
 bool UIBase::IsShown() const {
-  const Platform::Vec3& scale = GetNode().localScale;
+  const Platform::Vec3& scale = GetNode().LocalScale();
   return scale.x != 0 || scale.y != 0 || scale.z != 0;
 }
 
 void UIBase::Show() {
   GetEngine().SetTimeScale(0);
-  GetNode().localScale = Platform::Vec3::One();
+  GetNode().SetLocalScale(Platform::Vec3::One());
   if (WantsNativeAd()) YuansHTPanel::Switch(&YuansHTPanel::SetYuans, true);
   YuansHTPanel::Switch(&YuansHTPanel::SetHT, false);
 }
 
 void UIBase::Hide() {
-  GetNode().localScale = Platform::Vec3::Zero();
+  GetNode().SetLocalScale(Platform::Vec3::Zero());
   UIManager* shell = UIManager::Inst();
   if (shell != nullptr && shell->GetIsHut()) return;
   GetEngine().SetTimeScale(1);

@@ -114,7 +114,7 @@ void ChestItem::ShowSkin(bool isTease) {
     rect->anchorMax = {1, 1};
     rect->pivot = {0.5f, 0.5f};
     rect->sizeDelta = {0, 0};
-    picture->GetNode().localPosition = {0, 0, 0};
+    picture->GetNode().SetLocalPosition({0, 0, 0});
   }
   if (!isTease) GlamDash::BusSystem::CallChestSkinWin();
 }
@@ -132,7 +132,7 @@ void ChestItem::ShowCashInsteadOfSkin() {
   rect->anchorMax = {0.863f, 0.9097661f};
   rect->SetAnchoredPosition({0.1558075f, -0.05999756f});
   rect->sizeDelta = {-0.4335556f, 0.05913925f};
-  picture->GetNode().localPosition = {-0.3205872f, 48.82027f, 0};
+  picture->GetNode().SetLocalPosition({-0.3205872f, 48.82027f, 0});
 }
 
 void ChestItem::ResetChest() {

@@ -70,7 +70,7 @@ void HintPanel::BuildUi() {
 void HintPanel::Pop(Platform::SceneObject& box) {
   Platform::Tween::KillTweensOf(box);
   box.SetActive(true);
-  box.GetNode().localScale = {kSmall, kSmall, kSmall};
+  box.GetNode().SetLocalScale({kSmall, kSmall, kSmall});
   Platform::ObjectRef target(&box);
   Platform::Tween::Scale(box, Platform::Vec3::One(), 1)
       .SetEase(Platform::Ease::OutBack)

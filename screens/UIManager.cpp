@@ -301,7 +301,7 @@ void UIManager::SpawnCollectibleSprite(CurrencyType costType, Platform::Vec3 tar
   if (camera != nullptr && character) start = camera->WorldToScreenPoint(PositionOf(character));
   sprite->GetNode().SetPosition({start.x, start.y, 0});
   if (Platform::SceneObject* container = coinContainer.Get()) sprite->GetNode().SetParent(&container->GetNode(), true);
-  sprite->GetNode().localScale = Platform::Vec3::One();
+  sprite->GetNode().SetLocalScale(Platform::Vec3::One());
   ChestDataSO* pictures = chestData.Get();
   if (auto* image = sprite->GetComponent<Platform::Image>(); image != nullptr && pictures != nullptr) {
     image->sprite = costType == CurrencyType::HC ? pictures->diamondSprite : pictures->keySprite;
@@ -336,7 +336,7 @@ void UIManager::DiamondCollectEffect() {
   Platform::Text* counter = diamondsText.Get();
   if (counter == nullptr) return;
   Platform::Tween::KillTweensOf(counter->GetNode());
-  counter->GetNode().localScale = Platform::Vec3::One();
+  counter->GetNode().SetLocalScale(Platform::Vec3::One());
   Platform::Tween::PunchScale(counter->GetNode(), {1.3f, 1.3f, 1.3f}, 0.5f, 1, 1);
 }
 
@@ -462,7 +462,7 @@ void UIManager::OpenChestPanel() {
   Platform::Canvas::ForceUpdateCanvases();
   SetShown(moreKeysButton, false);
   SetShown(continueChestButton, false);
-  if (Platform::SceneObject* leave = continueChestButton.Get()) leave->GetNode().localScale = {0, 0, 0};
+  if (Platform::SceneObject* leave = continueChestButton.Get()) leave->GetNode().SetLocalScale({0, 0, 0});
   ForEachChest([](ChestItem& chest) { chest.ActivateChest(); });
   int rare = ScreenServices::GetAvailableRareSkinIndex();
   Platform::Log::Info(std::to_string(rare));
@@ -497,7 +497,7 @@ void UIManager::HandleRewardedChest() {
   ForEachChest([](ChestItem& chest) { chest.ActivateChest(); });
   for (std::size_t i = 0; i < chestKeyList.size(); ++i) {
     if (Platform::SceneObject* icon = chestKeyList[i].Get()) {
-      icon->GetNode().localScale = {0, 0, 0};
+      icon->GetNode().SetLocalScale({0, 0, 0});
       icon->SetActive(true);
       Platform::Tween::Scale(*icon, 1, 1).SetDelay(static_cast<float>(i) * 0.3f);
     }

@@ -46,12 +46,12 @@ MemberAccess::FieldTable MemberAccess::ObjectFields() {
   table.push_back({"activeInHierarchy", [](const Target& t) { return Json(t.object->ActiveInHierarchy()); }, {}});
   table.push_back({"position", [](const Target& t) { return ToJson(t.object->GetNode().Position()); },
                    Setter<Vec3>([](SceneObject& o, const Vec3& v) { o.GetNode().SetPosition(v); })});
-  table.push_back({"localPosition", [](const Target& t) { return ToJson(t.object->GetNode().localPosition); },
-                   Setter<Vec3>([](SceneObject& o, const Vec3& v) { o.GetNode().localPosition = v; })});
-  table.push_back({"localRotation", [](const Target& t) { return ToJson(t.object->GetNode().localRotation); },
-                   Setter<Quat>([](SceneObject& o, const Quat& v) { o.GetNode().localRotation = v; })});
-  table.push_back({"localScale", [](const Target& t) { return ToJson(t.object->GetNode().localScale); },
-                   Setter<Vec3>([](SceneObject& o, const Vec3& v) { o.GetNode().localScale = v; })});
+  table.push_back({"localPosition", [](const Target& t) { return ToJson(t.object->GetNode().LocalPosition()); },
+                   Setter<Vec3>([](SceneObject& o, const Vec3& v) { o.GetNode().SetLocalPosition(v); })});
+  table.push_back({"localRotation", [](const Target& t) { return ToJson(t.object->GetNode().LocalRotation()); },
+                   Setter<Quat>([](SceneObject& o, const Quat& v) { o.GetNode().SetLocalRotation(v); })});
+  table.push_back({"localScale", [](const Target& t) { return ToJson(t.object->GetNode().LocalScale()); },
+                   Setter<Vec3>([](SceneObject& o, const Vec3& v) { o.GetNode().SetLocalScale(v); })});
   table.push_back({"parent", [](const Target& t) { return ObjectRefToJson(t.object->Parent()); }, {}});
   table.push_back({"siblingIndex", [](const Target& t) { return Json(t.object->GetNode().SiblingIndex()); },
                    Setter<int>([](SceneObject& o, const int& v) { o.GetNode().SetSiblingIndex(v); })});

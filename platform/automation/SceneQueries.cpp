@@ -25,8 +25,8 @@ Json SceneQueries::Dump(const SceneObject& object) {
               {"active", object.ActiveSelf()},
               {"activeInHierarchy", object.ActiveInHierarchy()},
               {"position", Vector(node.Position())},
-              {"localPosition", Vector(node.localPosition)},
-              {"localScale", Vector(node.localScale)},
+              {"localPosition", Vector(node.LocalPosition())},
+              {"localScale", Vector(node.LocalScale())},
               {"components", std::move(components)},
               {"children", std::move(children)}};
 }

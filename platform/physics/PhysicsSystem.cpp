@@ -169,16 +169,31 @@ void PhysicsSystem::RunStep(float dt, double now) {
 }
 
 void PhysicsSystem::CompactTracked() {
-  // Drops the records of volumes that left or were destroyed, keeping the joining order.
-  std::erase_if(tracked, [this](const Tracked& each) {
-    std::uint64_t key = each.collider.Id().Key();
-    if (Resolve(each.collider) == nullptr) {
-      trackedKeys.erase(key);
-      return true;
+  // Drops the records of volumes that left or were destroyed, keeping the
+  // joining order and the sweep order of the rest.
+  constexpr std::size_t kGone = static_cast<std::size_t>(-1);
+  trackedRemap.resize(tracked.size());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tracked.size(); ++i) {
+    std::uint64_t key = tracked[i].collider.Id().Key();
+    bool destroyed = Resolve(tracked[i].collider) == nullptr;
+    if (destroyed) trackedKeys.erase(key);
+    if (destroyed || (trackedStale && trackedKeys.count(key) == 0)) {
+      trackedRemap[i] = kGone;
+      continue;
     }
-    return trackedStale && trackedKeys.count(key) == 0;
-  });
+    trackedRemap[i] = kept;
+    if (kept != i) tracked[kept] = std::move(tracked[i]);
+    ++kept;
+  }
   trackedStale = false;
+  if (kept == tracked.size()) return;
+  tracked.resize(kept);
+  std::erase_if(sweepTracked, [this](std::size_t& index) {
+    if (index >= trackedRemap.size() || trackedRemap[index] == kGone) return true;
+    index = trackedRemap[index];
+    return false;
+  });
 }
 
 void PhysicsSystem::Gather(double now, std::vector<Entry>& entries) {
@@ -215,14 +230,9 @@ void PhysicsSystem::FindContacts(const std::vector<Entry>& entries, std::vector<
   Vec3 margin{ShapeQueries::kContactTolerance, ShapeQueries::kContactTolerance, ShapeQueries::kContactTolerance};
   // Broad phase: a sweep along the track. Only volumes whose swept reach
   // along z meets a body's can touch it or cross it.
-  sweepOrder.resize(entries.size());
+  OrderForSweep(entries);
   float longest = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    sweepOrder[i] = i;
-    longest = std::max(longest, entries[i].swept.max.z - entries[i].swept.min.z);
-  }
-  std::sort(sweepOrder.begin(), sweepOrder.end(),
-            [&](std::size_t x, std::size_t y) { return entries[x].swept.min.z < entries[y].swept.min.z; });
+  for (const Entry& entry : entries) longest = std::max(longest, entry.swept.max.z - entry.swept.min.z);
   auto nearStart = [&](std::size_t index, float z) { return entries[index].swept.min.z < z; };
   auto beyondEnd = [&](float z, std::size_t index) { return z < entries[index].swept.min.z; };
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -257,6 +267,45 @@ void PhysicsSystem::FindContacts(const std::vector<Entry>& entries, std::vector<
   std::sort(nowTouching.begin(), nowTouching.end());
   nowTouching.erase(std::unique(nowTouching.begin(), nowTouching.end()), nowTouching.end());
   touching.swap(nowTouching);
+}
+
+// Sorting every entry every step costs more than the rest of a step with a
+// single body; the previous step's order is nearly right, so it is repaired
+// by insertion, newcomers are sorted on their own and merged in.
+void PhysicsSystem::OrderForSweep(const std::vector<Entry>& entries) {
+  constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  entryOfTracked.assign(tracked.size(), kAbsent);
+  for (std::size_t e = 0; e < entries.size(); ++e) entryOfTracked[entries[e].tracked] = e;
+  sweepOrder.clear();
+  for (std::size_t index : sweepTracked) {
+    std::size_t e = index < entryOfTracked.size() ? entryOfTracked[index] : kAbsent;
+    if (e == kAbsent) continue;
+    sweepOrder.push_back(e);
+    entryOfTracked[index] = kAbsent;  // placed
+  }
+  std::size_t kept = sweepOrder.size();
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    if (entryOfTracked[entries[e].tracked] != kAbsent) sweepOrder.push_back(e);
+  }
+  auto nearer = [&](std::size_t x, std::size_t y) { return entries[x].swept.min.z < entries[y].swept.min.z; };
+  // Insertion, unless so much moved (a level reset) that it would go quadratic.
+  auto budget = static_cast<std::ptrdiff_t>(8 * kept + 64);
+  for (std::size_t i = 1; i < kept && budget > 0; ++i) {
+    std::size_t moving = sweepOrder[i];
+    std::size_t j = i;
+    for (; j > 0 && nearer(moving, sweepOrder[j - 1]); --j, --budget) sweepOrder[j] = sweepOrder[j - 1];
+    sweepOrder[j] = moving;
+  }
+  auto middle = sweepOrder.begin() + static_cast<std::ptrdiff_t>(kept);
+  if (budget <= 0) std::sort(sweepOrder.begin(), middle, nearer);
+  if (middle != sweepOrder.end()) {
+    std::sort(middle, sweepOrder.end(), nearer);
+    sweepMerge.resize(sweepOrder.size());
+    std::merge(sweepOrder.begin(), middle, middle, sweepOrder.end(), sweepMerge.begin(), nearer);
+    sweepOrder.swap(sweepMerge);
+  }
+  sweepTracked.resize(sweepOrder.size());
+  for (std::size_t k = 0; k < sweepOrder.size(); ++k) sweepTracked[k] = entries[sweepOrder[k]].tracked;
 }
 
 bool PhysicsSystem::Crossed(const Entry& a, const Entry& b) const {

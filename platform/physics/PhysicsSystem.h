@@ -113,6 +113,7 @@ class PhysicsSystem : public FrameSystem {
   void Remove(Body& body);
 
   void CompactTracked();
+  void OrderForSweep(const std::vector<Entry>& entries);
   void RunStep(float dt, double now);
   void MoveBody(Body& body, float dt);
   float Block(const Body& body, const Vec3& motion, Vec3& normal) const;
@@ -142,8 +143,14 @@ class PhysicsSystem : public FrameSystem {
   std::vector<Entry> entryScratch;
   std::vector<Enter> enterScratch;
   std::vector<PairKey> touchingScratch;
-  // Entries by the near end of their swept bounds along the track (z).
+  // Entries by the near end of their swept bounds along the track (z). The
+  // order is kept between steps as tracked indices and repaired, since
+  // little moves from one step to the next.
   std::vector<std::size_t> sweepOrder;
+  std::vector<std::size_t> sweepTracked;
+  std::vector<std::size_t> entryOfTracked;
+  std::vector<std::size_t> trackedRemap;
+  std::vector<std::size_t> sweepMerge;
   std::vector<std::size_t> candidates;
   mutable ScratchPool<HandleId> receiverScratch;
   std::array<std::uint32_t, 32> collisionMask{};

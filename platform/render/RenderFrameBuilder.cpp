@@ -52,7 +52,7 @@ Matrix4 PosedWorld(const SceneObject& object, Vec3& ground) {
   }
   const Node& anchor = animator->Object().GetNode();
   ground = anchor.Position();
-  MotionPose pose = ProceduralMotion::For(animator->CurrentState(), animator->StateTime(), anchor.localRotation.ToEuler().y);
+  MotionPose pose = ProceduralMotion::For(animator->CurrentState(), animator->StateTime(), anchor.LocalRotation().ToEuler().y);
   Quat turn = anchor.Rotation();
   Matrix4 toAnchor = RenderFrameBuilder::WorldMatrix(anchor.Position(), turn, Vec3::One());
   Matrix4 fromAnchor = Multiply(RenderFrameBuilder::WorldMatrix({}, turn.Inverse(), Vec3::One()),

@@ -287,9 +287,15 @@ void ContentLoader::ApplyPlacement(SceneObject& object, const Json& description,
       Report(where + ": " + key + ": " + error);
     }
   };
-  read("position", node.localPosition);
-  read("rotation", node.localRotation);
-  read("scale", node.localScale);
+  Vec3 position = node.LocalPosition();
+  Quat rotation = node.LocalRotation();
+  Vec3 scale = node.LocalScale();
+  read("position", position);
+  read("rotation", rotation);
+  read("scale", scale);
+  node.SetLocalPosition(position);
+  node.SetLocalRotation(rotation);
+  node.SetLocalScale(scale);
 }
 
 void ContentLoader::AddComponents(SceneObject& object, const Json& components, const std::string& where,

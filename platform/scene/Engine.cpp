@@ -174,6 +174,7 @@ void Engine::Reparent(SceneObject& object, Node* newParent) {
   } else if (Scene* scene = SceneById(object.sceneId)) {
     scene->roots.push_back(&object.node);
   }
+  object.node.Invalidate();
   {
     auto subtree = objectScratch.Borrow();
     CollectSubtree(object, *subtree);
@@ -202,9 +203,9 @@ SceneObject* Engine::Clone(const SceneObject& original, Node* parent, bool keepW
     made->tag = source.tag;
     made->layer = source.layer;
     made->activeSelf = source.activeSelf;
-    made->node.localPosition = source.node.localPosition;
-    made->node.localRotation = source.node.localRotation;
-    made->node.localScale = source.node.localScale;
+    made->node.SetLocalPosition(source.node.LocalPosition());
+    made->node.SetLocalRotation(source.node.LocalRotation());
+    made->node.SetLocalScale(source.node.LocalScale());
     map[source.Id()] = made->Id();
     for (const auto& component : source.components) {
       const ClassInfo* info = types.ClassOf(*component);
@@ -224,9 +225,9 @@ SceneObject* Engine::Clone(const SceneObject& original, Node* parent, bool keepW
   };
   // The root starts as a root of the scene with the original's world placement.
   SceneObject* root = cloneTree(original, nullptr);
-  root->node.localPosition = original.node.Position();
-  root->node.localRotation = original.node.Rotation();
-  root->node.localScale = original.node.LossyScale();
+  root->node.SetLocalPosition(original.node.Position());
+  root->node.SetLocalRotation(original.node.Rotation());
+  root->node.SetLocalScale(original.node.LossyScale());
   for (auto& [from, to] : copies) {
     const ClassInfo* info = types.ClassOf(*from);
     void* source = info->cast(const_cast<Component*>(from));
@@ -238,9 +239,9 @@ SceneObject* Engine::Clone(const SceneObject& original, Node* parent, bool keepW
   if (parent != nullptr) {
     root->node.SetParent(parent, keepWorld);
     if (!keepWorld) {
-      root->node.localPosition = original.node.localPosition;
-      root->node.localRotation = original.node.localRotation;
-      root->node.localScale = original.node.localScale;
+      root->node.SetLocalPosition(original.node.LocalPosition());
+      root->node.SetLocalRotation(original.node.LocalRotation());
+      root->node.SetLocalScale(original.node.LocalScale());
     }
   }
   --batchDepth;

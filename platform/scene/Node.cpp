@@ -1,6 +1,7 @@
 #include "platform/scene/Node.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -30,6 +31,7 @@ void Node::DetachFromParent() {
   auto& siblings = parent->children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent = nullptr;
+  Invalidate();
 }
 
 void Node::SetParent(Node* newParent, bool keepWorld) {
@@ -44,8 +46,8 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
   SetRotation(worldRotation);
   Vec3 parentScale = parent != nullptr ? parent->LossyScale() : Vec3::One();
   auto divide = [](float a, float b) { return b == 0 ? a : a / b; };
-  localScale = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
-                divide(worldScale.z, parentScale.z)};
+  SetLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                 divide(worldScale.z, parentScale.z)});
 }
 
 int Node::SiblingIndex() const {
@@ -65,50 +67,97 @@ void Node::SetSiblingIndex(int index) {
   siblings->insert(siblings->begin() + index, this);
 }
 
-Vec3 Node::Position() const {
-  if (parent == nullptr) return localPosition;
-  return parent->TransformPoint(localPosition);
+namespace {
+
+// Bit for bit, so writing back the value a node already has (screens do it
+// every frame) leaves its subtree fresh, and -0 still differs from 0.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-void Node::SetPosition(const Vec3& world) {
-  localPosition = parent == nullptr ? world : parent->InverseTransformPoint(world);
+Vec3 Apply(const Vec3 (&axes)[3], const Vec3& v) { return axes[0] * v.x + axes[1] * v.y + axes[2] * v.z; }
+
+constexpr Vec3 kUnit[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+}  // namespace
+
+void Node::SetLocalPosition(const Vec3& value) {
+  if (SameBits(localPosition, value)) return;
+  localPosition = value;
+  Invalidate();
 }
 
-Quat Node::Rotation() const {
-  if (parent == nullptr) return localRotation;
-  return (parent->Rotation() * localRotation).Normalized();
+void Node::SetLocalRotation(const Quat& value) {
+  if (SameBits(localRotation, value)) return;
+  localRotation = value;
+  Invalidate();
 }
 
-void Node::SetRotation(const Quat& world) {
-  localRotation = parent == nullptr ? world : (parent->Rotation().Inverse() * world).Normalized();
+void Node::SetLocalScale(const Vec3& value) {
+  if (SameBits(localScale, value)) return;
+  localScale = value;
+  Invalidate();
 }
 
-Vec3 Node::LossyScale() const {
-  if (parent == nullptr) return localScale;
-  return parent->LossyScale().Scaled(localScale);
+void Node::Invalidate() {
+  if (stale) return;
+  stale = true;
+  for (Node* child : children) child->Invalidate();
+}
+
+void Node::Recompute() const {
+  auto shrink = [this](const Vec3& p) {
+    auto divide = [](float a, float b) { return b == 0 ? 0 : a / b; };
+    return Vec3{divide(p.x, localScale.x), divide(p.y, localScale.y), divide(p.z, localScale.z)};
+  };
+  Vec3 scaledAxes[3] = {localRotation.Rotate(kUnit[0] * localScale.x), localRotation.Rotate(kUnit[1] * localScale.y),
+                        localRotation.Rotate(kUnit[2] * localScale.z)};
+  Quat back = localRotation.Inverse();
+  if (parent == nullptr) {
+    world.position = localPosition;
+    world.rotation = localRotation;
+    world.scale = localScale;
+    for (int i = 0; i < 3; ++i) {
+      world.axes[i] = scaledAxes[i];
+      world.inverseAxes[i] = shrink(back.Rotate(kUnit[i]));
+    }
+    world.inverseOffset = shrink(back.Rotate(-localPosition));
+  } else {
+    const World& above = parent->Fresh();
+    world.position = Apply(above.axes, localPosition) + above.position;
+    world.rotation = (above.rotation * localRotation).Normalized();
+    world.scale = above.scale.Scaled(localScale);
+    for (int i = 0; i < 3; ++i) {
+      world.axes[i] = Apply(above.axes, scaledAxes[i]);
+      world.inverseAxes[i] = shrink(back.Rotate(above.inverseAxes[i]));
+    }
+    world.inverseOffset = shrink(back.Rotate(above.inverseOffset - localPosition));
+  }
+  stale = false;
+}
+
+void Node::SetPosition(const Vec3& point) {
+  SetLocalPosition(parent == nullptr ? point : parent->InverseTransformPoint(point));
+}
+
+void Node::SetRotation(const Quat& turn) {
+  SetLocalRotation(parent == nullptr ? turn : (parent->Rotation().Inverse() * turn).Normalized());
 }
 
 Vec3 Node::TransformPoint(const Vec3& local) const {
-  Vec3 p = localRotation.Rotate(local.Scaled(localScale)) + localPosition;
-  return parent == nullptr ? p : parent->TransformPoint(p);
+  const World& at = Fresh();
+  return Apply(at.axes, local) + at.position;
+}
+
+Vec3 Node::InverseTransformPoint(const Vec3& point) const {
+  const World& at = Fresh();
+  return Apply(at.inverseAxes, point) + at.inverseOffset;
 }
 
 WorldPose Node::PoseOf(const Vec3& local) const {
-  WorldPose pose{local, Quat::Identity(), Vec3::One()};
-  for (const Node* node = this; node != nullptr; node = node->parent) {
-    pose.point = node->localRotation.Rotate(pose.point.Scaled(node->localScale)) + node->localPosition;
-    pose.rotation = node->localRotation * pose.rotation;
-    pose.scale = node->localScale.Scaled(pose.scale);
-  }
-  pose.rotation = pose.rotation.Normalized();
-  return pose;
-}
-
-Vec3 Node::InverseTransformPoint(const Vec3& world) const {
-  Vec3 p = parent == nullptr ? world : parent->InverseTransformPoint(world);
-  p = localRotation.Inverse().Rotate(p - localPosition);
-  auto divide = [](float a, float b) { return b == 0 ? 0 : a / b; };
-  return {divide(p.x, localScale.x), divide(p.y, localScale.y), divide(p.z, localScale.z)};
+  const World& at = Fresh();
+  return {Apply(at.axes, local) + at.position, at.rotation, at.scale};
 }
 
 }  // namespace Platform

@@ -18,7 +18,9 @@ struct WorldPose {
 
 // The placement of a scene object in its hierarchy: parent, children in
 // sibling order, and the local position, rotation and scale relative to the
-// parent. World values are derived on demand.
+// parent. The world placement is worked out once after a change and kept:
+// any local change or reparenting marks the node and its subtree stale, and
+// the next world read works it out again from the nearest fresh ancestor.
 class Node {
  public:
   explicit Node(SceneObject& owner) : owner(owner) {}
@@ -38,18 +40,22 @@ class Node {
   void SetSiblingIndex(int index);
   bool IsDescendantOf(const Node& other) const;
 
-  Vec3 localPosition;
-  Quat localRotation;
-  Vec3 localScale = Vec3::One();
+  const Vec3& LocalPosition() const { return localPosition; }
+  void SetLocalPosition(const Vec3& value);
+  const Quat& LocalRotation() const { return localRotation; }
+  void SetLocalRotation(const Quat& value);
+  const Vec3& LocalScale() const { return localScale; }
+  void SetLocalScale(const Vec3& value);
 
-  Vec3 Position() const;
-  void SetPosition(const Vec3& world);
-  Quat Rotation() const;
-  void SetRotation(const Quat& world);
-  Vec3 LossyScale() const;
+  // World reads are O(1) while nothing above or at the node changed.
+  Vec3 Position() const { return Fresh().position; }
+  void SetPosition(const Vec3& point);
+  Quat Rotation() const { return Fresh().rotation; }
+  void SetRotation(const Quat& turn);
+  Vec3 LossyScale() const { return Fresh().scale; }
   Vec3 TransformPoint(const Vec3& local) const;
-  Vec3 InverseTransformPoint(const Vec3& world) const;
-  // All three in one walk up the hierarchy.
+  Vec3 InverseTransformPoint(const Vec3& point) const;
+  // A point with the world rotation and lossy scale, in one read.
   WorldPose PoseOf(const Vec3& local) const;
   Vec3 Forward() const { return Rotation().Rotate({0, 0, 1}); }
   Vec3 Right() const { return Rotation().Rotate({1, 0, 0}); }
@@ -57,11 +63,35 @@ class Node {
 
  private:
   friend class Engine;
+  // The world placement as an affine map both ways. A scale of 0 on an axis
+  // maps back to 0 on it rather than to infinity.
+  struct World {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale = Vec3::One();
+    Vec3 axes[3];         // columns of the local-to-world linear part
+    Vec3 inverseAxes[3];  // columns of the world-to-local linear part
+    Vec3 inverseOffset;
+  };
+
   void DetachFromParent();
+  // Marks the node and everything under it stale. A stale node's subtree is
+  // always stale too, so the walk stops at the first stale node.
+  void Invalidate();
+  const World& Fresh() const {
+    if (stale) Recompute();
+    return world;
+  }
+  void Recompute() const;
 
   SceneObject& owner;
   Node* parent = nullptr;
   std::vector<Node*> children;
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale = Vec3::One();
+  mutable World world;
+  mutable bool stale = true;
 };
 
 }  // namespace Platform

@@ -287,12 +287,12 @@ bool TweenSystem::Resolve(const TweenRecord& record, SceneObject*& object, Compo
 void TweenSystem::Capture(TweenRecord& record, SceneObject* object, Component* component) {
   switch (record.kind) {
     case TweenKind::Position: record.from = object->GetNode().Position(); break;
-    case TweenKind::LocalPosition: record.from = object->GetNode().localPosition; break;
-    case TweenKind::LocalX: record.from.x = object->GetNode().localPosition.x; break;
+    case TweenKind::LocalPosition: record.from = object->GetNode().LocalPosition(); break;
+    case TweenKind::LocalX: record.from.x = object->GetNode().LocalPosition().x; break;
     case TweenKind::Scale:
-    case TweenKind::PunchScale: record.from = object->GetNode().localScale; break;
+    case TweenKind::PunchScale: record.from = object->GetNode().LocalScale(); break;
     case TweenKind::Rotation: record.fromRotation = object->GetNode().Rotation(); break;
-    case TweenKind::LocalRotation: record.fromRotation = object->GetNode().localRotation; break;
+    case TweenKind::LocalRotation: record.fromRotation = object->GetNode().LocalRotation(); break;
     case TweenKind::LookAt: {
       Node& node = object->GetNode();
       record.fromRotation = node.Rotation();
@@ -314,19 +314,24 @@ void TweenSystem::Capture(TweenRecord& record, SceneObject* object, Component* c
 void TweenSystem::Apply(TweenRecord& record, SceneObject* object, Component* component, float eased) {
   switch (record.kind) {
     case TweenKind::Position: object->GetNode().SetPosition(Lerp(record.from, record.to, eased)); break;
-    case TweenKind::LocalPosition: object->GetNode().localPosition = Lerp(record.from, record.to, eased); break;
-    case TweenKind::LocalX: object->GetNode().localPosition.x = Lerp(record.from, record.to, eased).x; break;
-    case TweenKind::Scale: object->GetNode().localScale = Lerp(record.from, record.to, eased); break;
+    case TweenKind::LocalPosition: object->GetNode().SetLocalPosition(Lerp(record.from, record.to, eased)); break;
+    case TweenKind::LocalX: {
+      Vec3 at = object->GetNode().LocalPosition();
+      at.x = Lerp(record.from, record.to, eased).x;
+      object->GetNode().SetLocalPosition(at);
+      break;
+    }
+    case TweenKind::Scale: object->GetNode().SetLocalScale(Lerp(record.from, record.to, eased)); break;
     case TweenKind::PunchScale:
-      object->GetNode().localScale =
-          record.from + record.to * Easing::Punch(eased, record.vibrato, record.elasticity);
+      object->GetNode().SetLocalScale(record.from +
+                                      record.to * Easing::Punch(eased, record.vibrato, record.elasticity));
       break;
     case TweenKind::Rotation:
     case TweenKind::LookAt:
       object->GetNode().SetRotation(Slerp(record.fromRotation, record.toRotation, eased));
       break;
     case TweenKind::LocalRotation:
-      object->GetNode().localRotation = Slerp(record.fromRotation, record.toRotation, eased);
+      object->GetNode().SetLocalRotation(Slerp(record.fromRotation, record.toRotation, eased));
       break;
     case TweenKind::Value: record.setter(component, Lerp(record.from, record.to, eased)); break;
     case TweenKind::Call:

@@ -43,7 +43,7 @@ void Canvas::PlaceOnScreen(const Vec2& screenSize) {
   Node* parent = node.Parent();
   Vec3 parentScale = parent != nullptr ? parent->LossyScale() : Vec3::One();
   auto divide = [](float a, float b) { return b == 0 ? a : a / b; };
-  node.localScale = {divide(scale, parentScale.x), divide(scale, parentScale.y), divide(scale, parentScale.z)};
+  node.SetLocalScale({divide(scale, parentScale.x), divide(scale, parentScale.y), divide(scale, parentScale.z)});
 }
 
 }  // namespace Platform

@@ -58,10 +58,11 @@ Vec2 RectNode::AnchorReference() const {
 void RectNode::FollowAnchors() {
   if (placedByCanvas) return;
   Vec2 reference = AnchorReference();
-  Vec3& local = GetNode().localPosition;
   if (followsAnchors && !(reference == anchorReference)) {
+    Vec3 local = GetNode().LocalPosition();
     local.x += reference.x - anchorReference.x;
     local.y += reference.y - anchorReference.y;
+    GetNode().SetLocalPosition(local);
   }
   anchorReference = reference;
   followsAnchors = true;
@@ -75,15 +76,16 @@ void RectNode::FollowAnchorsUpward() {
 
 Vec2 RectNode::AnchoredPosition() {
   FollowAnchorsUpward();
-  const Vec3& local = GetNode().localPosition;
+  const Vec3& local = GetNode().LocalPosition();
   return Vec2{local.x, local.y} - anchorReference;
 }
 
 void RectNode::SetAnchoredPosition(const Vec2& position) {
   FollowAnchorsUpward();
-  Vec3& local = GetNode().localPosition;
+  Vec3 local = GetNode().LocalPosition();
   local.x = anchorReference.x + position.x;
   local.y = anchorReference.y + position.y;
+  GetNode().SetLocalPosition(local);
 }
 
 Rect RectNode::ScreenRect() {

@@ -170,7 +170,7 @@ LevelChecker::Report CheckFixture(GameRunner& game, const Json& level, const std
     Platform::SceneObject* clone = engine.Clone(*engine.FindTemplate("Guy"), &root->GetNode(), false);
     clone->SetName("Guy");
     clone->SetTag("Guy");
-    clone->GetNode().localPosition = {3, 0, boy.z};
+    clone->GetNode().SetLocalPosition({3, 0, boy.z});
     auto* volume = clone->AddComponent<Platform::Collider>();
     volume->size = {1.2f, 2, 1};
     auto* guy = clone->GetComponent<GuyCollect>();

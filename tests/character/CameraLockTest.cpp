@@ -20,7 +20,7 @@ TEST(CameraLockTest, TheFollowingCameraNeverMovesSidewaysButStillLooksAtHer) {
     object->AddComponent<CameraLock>()->m_XPosition = 0.5f;
   }
   for (float x : {-3.0f, 0.0f, 4.0f}) {
-    heroine->GetNode().localPosition = {x, 0, 10};
+    heroine->GetNode().SetLocalPosition({x, 0, 10});
     engine.Step(1.0f / 60);
     EXPECT_FLOAT_EQ(camera->GetNode().Position().x, 0.5f) << x;
     EXPECT_FLOAT_EQ(camera->GetNode().Position().z, 4) << "still follows along the track";

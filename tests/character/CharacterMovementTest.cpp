@@ -14,17 +14,17 @@ class CharacterMovementTest : public HeroineScene {
     // The main camera rides with her once she runs; the steering one stands still.
     engine.CreateObject("MainCamera")->AddComponent<Platform::Camera>();
     Platform::SceneObject* camera = engine.CreateObject("SteeringCamera");
-    camera->GetNode().localPosition = {0, 5, -10};
+    camera->GetNode().SetLocalPosition({0, 5, -10});
     movement->dummmyCam = camera->AddComponent<Platform::Camera>();
   }
   Platform::InputSystem& Input() { return Platform::InputSystem::Of(engine); }
   void Queue(int finger, Platform::TouchPhase phase, float x) {
     ASSERT_EQ(Input().QueueTouch({finger, phase, {x, 500}}), "");
   }
-  float X() const { return heroine->GetNode().localPosition.x; }
+  float X() const { return heroine->GetNode().LocalPosition().x; }
   // Signed, so a left lean reads negative.
   float Yaw() const {
-    float yaw = movement->currentCharacter->GetNode().localRotation.ToEuler().y;
+    float yaw = movement->currentCharacter->GetNode().LocalRotation().ToEuler().y;
     return yaw > 180 ? yaw - 360 : yaw;
   }
 };
@@ -32,21 +32,21 @@ class CharacterMovementTest : public HeroineScene {
 }  // namespace
 
 TEST_F(CharacterMovementTest, SheWalksStraightAtWalkSpeedOnceTheWaitEnds) {
-  EXPECT_EQ(heroine->GetNode().localPosition, (Platform::Vec3{0, 0.5f, 0}));
+  EXPECT_EQ(heroine->GetNode().LocalPosition(), (Platform::Vec3{0, 0.5f, 0}));
   BusSystem::CallNewLevelStart();
   Queue(0, Platform::TouchPhase::Began, 300);
   Queue(0, Platform::TouchPhase::Moved, 900);
   engine.Advance(60, kFrame);
   EXPECT_FALSE(movement->isPlaying);
   EXPECT_EQ(X(), 0) << "touches during the start wait are ignored";
-  EXPECT_EQ(heroine->GetNode().localPosition.z, 0);
+  EXPECT_EQ(heroine->GetNode().LocalPosition().z, 0);
   engine.Advance(31, kFrame);
   ASSERT_TRUE(movement->isPlaying);
   EXPECT_TRUE(HeroineAnim().IsTriggerSet("StartRun"));
   EXPECT_FALSE(heroine->GetComponent<Platform::Body>()->isKinematic);
-  float z = heroine->GetNode().localPosition.z;
+  float z = heroine->GetNode().LocalPosition().z;
   engine.Advance(60, kFrame);
-  EXPECT_NEAR(heroine->GetNode().localPosition.z - z, 10, 1e-3f);
+  EXPECT_NEAR(heroine->GetNode().LocalPosition().z - z, 10, 1e-3f);
   EXPECT_EQ(X(), 0) << "the finger held since the wait does not steer";
   Queue(0, Platform::TouchPhase::Moved, 902);
   engine.Step(kFrame);
@@ -134,7 +134,7 @@ TEST_F(CharacterMovementTest, LevelLoadPutsHerBackAndCries) {
   BusRecorder bus;
   BusSystem::CallNewLevelLoad();
   EXPECT_FALSE(movement->isPlaying);
-  EXPECT_EQ(heroine->GetNode().localPosition, (Platform::Vec3{0, 0.5f, 0}));
+  EXPECT_EQ(heroine->GetNode().LocalPosition(), (Platform::Vec3{0, 0.5f, 0}));
   EXPECT_FALSE(HeroineAnim().IsTriggerSet("Win"));
   EXPECT_EQ(HeroineAnim().CurrentState(), "Cry");
   EXPECT_TRUE(movement->guyCollectList.empty());
@@ -160,7 +160,7 @@ TEST_F(CharacterMovementTest, ABoughtFollowerWaitsBehindHerUntilTheRunStarts) {
   GuyCollect* guy = movement->guyCollectList[0].Get();
   ASSERT_NE(guy, nullptr);
   EXPECT_EQ(guy->Object().Parent(), movement->guyContainer.Get());
-  Platform::Vec3 at = guy->GetNode().localPosition;
+  Platform::Vec3 at = guy->GetNode().LocalPosition();
   EXPECT_TRUE(at.x >= -1 && at.x <= 1 && at.y == 0 && at.z >= -3 && at.z <= -2);
   EXPECT_FALSE(guy->requestBubble->ActiveSelf());
   engine.Step(kFrame);

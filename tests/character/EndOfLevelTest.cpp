@@ -27,7 +27,8 @@ class EndOfLevelTest : public HeroineScene {
   void CrossEndLine(int good, float x) {
     Wear(good);
     StartRun();
-    heroine->GetNode().localPosition.x = x;
+    const Platform::Vec3& at = heroine->GetNode().LocalPosition();
+    heroine->GetNode().SetLocalPosition({x, at.y, at.z});
     Place("EndGame");
     Touch();
   }
@@ -91,7 +92,7 @@ TEST_F(EndOfLevelTest, ALevelLoadDuringTheWalkPutsHerBackAtTheStartForGood) {
   engine.Advance(20, kFrame);  // a third of the way to the judge
   BusSystem::CallNewLevelLoad();
   engine.Advance(62, kFrame);
-  EXPECT_NEAR((heroine->GetNode().localPosition - Platform::Vec3{0, 0.5f, 0}).Length(), 0, 1e-5f);
+  EXPECT_NEAR((heroine->GetNode().LocalPosition() - Platform::Vec3{0, 0.5f, 0}).Length(), 0, 1e-5f);
   EXPECT_FALSE(HeroineAnim().IsTriggerSet(Const::LOSE_TRIG)) << "the walk never finished";
   EXPECT_FALSE(AnimOf(judge).IsTriggerSet(Const::LOSE_TRIG));
 }

@@ -91,7 +91,7 @@ class EndOfLevelWholeLevelTest : public GameFixture {
     for (int frame = 0; frame < 60 * 60; ++frame) {
       if (wantGood && Heroine().isPlaying) SteerTowards(*wantGood);
       engine->Step(kFrame);
-      if (Heroine().isPlaying) widest = std::max(widest, std::abs(Heroine().GetNode().localPosition.x));
+      if (Heroine().isPlaying) widest = std::max(widest, std::abs(Heroine().GetNode().LocalPosition().x));
       for (const BusRecorder::Raise& raise : bus.raises) {
         if (raise.name == "OnLevelDone") return std::get<bool>(raise.args[0]);
       }

@@ -32,7 +32,7 @@ struct MagnetPullTest : ::testing::Test {
     Platform::Engine::BuildScope scope(engine);
     Platform::SceneObject* object = engine.CreateObject("Pickup");
     object->SetTag(tag);
-    object->GetNode().localPosition = at;
+    object->GetNode().SetLocalPosition(at);
     object->AddComponent<Currency>()->type = type;
     object->AddComponent<Platform::Collider>()->size = {0.2f, 0.2f, 0.2f};
     return object;
@@ -63,7 +63,7 @@ TEST_F(MagnetPullTest, OnlyDiamondsInsideTheBoxArePulled) {
 }
 
 TEST_F(MagnetPullTest, TheBoxGrowsWithTheNodeScale) {
-  magnetObject->GetNode().localScale = {2, 2, 2};
+  magnetObject->GetNode().SetLocalScale({2, 2, 2});
   Platform::SceneObject* diamond = Pickup(CurrencyType::HC, {5.5f, 0, 0});
   engine.Step(kFrame);
   BusSystem::CallMagnetActivate();
@@ -76,7 +76,7 @@ TEST_F(MagnetPullTest, ADiamondHomesOntoTheMovingHeroine) {
   engine.Step(kFrame);
   BusSystem::CallMagnetActivate();
   for (float t = 0; t < 1; t += kFrame) {
-    magnetObject->GetNode().localPosition.z += 5 * kFrame;
+    magnetObject->GetNode().SetLocalPosition(magnetObject->GetNode().LocalPosition() + Platform::Vec3{0, 0, 5 * kFrame});
     engine.Step(kFrame);
   }
   Platform::Vec3 gap = diamond->GetNode().Position() - magnetObject->GetNode().Position();

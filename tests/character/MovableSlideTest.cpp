@@ -22,7 +22,7 @@ TEST(MovableSlideTest, APropSlidesToItsFarEndAndBackForEver) {
     {
       Platform::Engine::BuildScope scope(engine);
       prop = engine.CreateObject("Prop");
-      prop->GetNode().localPosition = {c.start, 0, 5};
+      prop->GetNode().SetLocalPosition({c.start, 0, 5});
       auto* movable = prop->AddComponent<Movable>();
       movable->isMoving = c.isMoving;
       movable->moveTo = c.moveTo;
@@ -32,7 +32,7 @@ TEST(MovableSlideTest, APropSlidesToItsFarEndAndBackForEver) {
     constexpr float kFrame = 1.0f / 60;
     for (int frame = 1; frame <= 720; ++frame) {
       engine.Step(kFrame);
-      float x = prop->GetNode().localPosition.x;
+      float x = prop->GetNode().LocalPosition().x;
       low = std::min(low, x);
       high = std::max(high, x);
       if (frame == 180) atThree = x;

@@ -84,7 +84,7 @@ TEST_F(SteeringContentTest, AFingerDownDuringTheWaitStartsTheDragWhereItIs) {
   for (int i = 0; i < 120 && !Heroine().isPlaying; ++i) engine->Step(kFrame);
   ASSERT_TRUE(Heroine().isPlaying);
   engine->Step(kFrame);
-  EXPECT_EQ(Heroine().GetNode().localPosition.x, 0) << "the held finger alone does not steer";
+  EXPECT_EQ(Heroine().GetNode().LocalPosition().x, 0) << "the held finger alone does not steer";
   float before = Across();
   Finger(Platform::TouchPhase::Moved, 102);
   float moved = Across() - before;

@@ -146,7 +146,7 @@ TEST_F(TriggerHandlingTest, MudAndRainWithoutFollowersSwitchOnTheirHiddenPickups
     SCOPED_TRACE(c.tag);
     Platform::SceneObject* root = PlaceHazard(c.tag);
     Collectible& hidden = PlaceClothing(CollectibleType::Dress, 1, true, root);
-    hidden.GetNode().localPosition = {0, 0, 30};  // further up the track
+    hidden.GetNode().SetLocalPosition({0, 0, 30});  // further up the track
     hidden.Object().GetComponent<Platform::Collider>()->SetEnabled(false);
     BusRecorder bus;
     Touch();
@@ -175,7 +175,7 @@ TEST_F(TriggerHandlingTest, MudAndRainSendTheEarliestFollowerWithHisScene) {
     EXPECT_EQ(boy.Object().Parent(), root);
     EXPECT_EQ(scene->GetComponent<Platform::Animator>()->CurrentState(), c.anim);
     engine.Advance(40, kFrame);
-    Platform::Vec3 at = boy.GetNode().localPosition;
+    Platform::Vec3 at = boy.GetNode().LocalPosition();
     EXPECT_NEAR(at.x, c.spot.x, 1e-3f);
     EXPECT_NEAR(at.z, c.spot.z, 1e-3f);
   }

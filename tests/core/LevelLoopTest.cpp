@@ -193,16 +193,16 @@ TEST_F(LevelLoopTest, ArrangerPutsPickupsOnTwoLanes) {
   Platform::SceneObject* parent = engine->CreateObject("Pickups");
   for (float x : {-1.0f, 0.0f, 2.5f}) {
     Platform::SceneObject* pickup = engine->CreateObject("Pickup", &parent->GetNode());
-    pickup->GetNode().localPosition = {x, 1, 4};
-    pickup->GetNode().localRotation = Platform::Quat::FromEuler({0, 45, 0});
+    pickup->GetNode().SetLocalPosition({x, 1, 4});
+    pickup->GetNode().SetLocalRotation(Platform::Quat::FromEuler({0, 45, 0}));
   }
   Levels().arranger.collectiblesParent = parent;
   Levels().ArrangeCollectibles();
   std::vector<float> xs;
   for (Platform::Node* child : parent->GetNode().Children()) {
-    xs.push_back(child->localPosition.x);
-    EXPECT_EQ(child->localPosition.y, 1);
-    EXPECT_EQ(child->localRotation, Platform::Quat::Identity());
+    xs.push_back(child->LocalPosition().x);
+    EXPECT_EQ(child->LocalPosition().y, 1);
+    EXPECT_EQ(child->LocalRotation(), Platform::Quat::Identity());
   }
   EXPECT_EQ(xs, (std::vector<float>{-3.5f, 0.0f, 3.5f}));
 }

@@ -55,7 +55,7 @@ struct PickupTest : ::testing::Test {
     Platform::Engine::BuildScope scope(engine);
     Platform::SceneObject* object = engine.CreateObject("Dress", &level->GetNode());
     object->SetTag("Collectible");
-    object->GetNode().localPosition = at;
+    object->GetNode().SetLocalPosition(at);
     auto* pickup = object->AddComponent<Collectible>();
     pickup->type = CollectibleType::Dress;
     pickup->id = 3;
@@ -96,12 +96,12 @@ TEST_F(PickupTest, APickupCarriesItsItemAndSlidesBackAndForth) {
   EXPECT_EQ(pickup.data, CollectibleData(CollectibleType::Dress, 3, true));
   Platform::Node& node = pickup.GetNode();
   engine.Advance(180, kFrame);
-  EXPECT_NEAR(node.localPosition.x, 0, 0.1f) << "linear: half way after half a leg";
+  EXPECT_NEAR(node.LocalPosition().x, 0, 0.1f) << "linear: half way after half a leg";
   engine.Advance(180, kFrame);
-  EXPECT_NEAR(node.localPosition.x, 3.5f, 0.1f);
+  EXPECT_NEAR(node.LocalPosition().x, 3.5f, 0.1f);
   engine.Advance(360, kFrame);
-  EXPECT_NEAR(node.localPosition.x, -3.5f, 0.1f) << "the next leg comes back";
-  EXPECT_EQ(node.localPosition.z, 20);
+  EXPECT_NEAR(node.LocalPosition().x, -3.5f, 0.1f) << "the next leg comes back";
+  EXPECT_EQ(node.LocalPosition().z, 20);
 }
 
 TEST_F(PickupTest, APoppingPickupCannotBeTakenAgain) {
@@ -112,14 +112,15 @@ TEST_F(PickupTest, APoppingPickupCannotBeTakenAgain) {
   {
     Platform::Engine::BuildScope scope(engine);
     heroine = engine.CreateObject("Heroine");
-    heroine->GetNode().localPosition = {0, 0, -2};
+    heroine->GetNode().SetLocalPosition({0, 0, -2});
     heroine->AddComponent<Platform::Body>()->isKinematic = true;
     heroine->AddComponent<Platform::Collider>();
     heroine->AddComponent<Taker>();
   }
   // She runs through, back and through again while it pops.
   for (float z : {-2.0f, 0.0f, 2.0f, 0.0f, -2.0f, 0.0f}) {
-    heroine->GetNode().localPosition.z = z;
+    const Platform::Vec3& at = heroine->GetNode().LocalPosition();
+    heroine->GetNode().SetLocalPosition({at.x, at.y, z});
     engine.Step(kFrame);
   }
   EXPECT_EQ(bus.Count("OnItemCollect"), 1);
@@ -182,11 +183,11 @@ TEST_F(PickupTest, CurrencyPickupsCreditSoundAndVibrateByType) {
 
 TEST_F(PickupTest, EndOfLevelCoinsArriveSpreadOverTheRandomPause) {
   Platform::SceneObject* counter = engine.CreateObject("Counter");
-  counter->GetNode().localPosition = {500, 900, 0};
+  counter->GetNode().SetLocalPosition({500, 900, 0});
   std::vector<Platform::ObjectRef> coins;
   for (int i = 0; i < 10; ++i) {
     Platform::SceneObject* coin = engine.CreateObject("Coin");
-    coin->GetNode().localPosition = {100, 200, 0};
+    coin->GetNode().SetLocalPosition({100, 200, 0});
     Coin* flying = coin->AddComponent<Coin>();
     flying->InitEndLevel(counter);
     Platform::Vec3 burst = flying->firstWaveTarget;

@@ -104,7 +104,7 @@ TEST_F(PublisherSwitchesTest, TheVideoSwitchTakesTheFirstAnswer) {
     SceneObject& icon = StartVideoSwitch();
     EXPECT_EQ(IsAdVidieoManager::Instance()->IsSwitch(), c.shown) << c.answers;
     engine.Step(kFrame);
-    EXPECT_EQ(icon.GetNode().localScale, c.shown ? Vec3::One() : Vec3::Zero()) << c.answers;
+    EXPECT_EQ(icon.GetNode().LocalScale(), c.shown ? Vec3::One() : Vec3::Zero()) << c.answers;
     EXPECT_EQ(Asked(), 1);
   }
 }
@@ -122,7 +122,7 @@ TEST_F(PublisherSwitchesTest, WithoutAnAnswerIconsShowAndItAsksEveryTwoSeconds) 
   engine.Advance(20, kFrame);
   EXPECT_EQ(Asked(), 1) << "a blank answer is no answer";
   EXPECT_TRUE(IsAdVidieoManager::Instance()->IsSwitch());
-  EXPECT_EQ(icon.GetNode().localScale, Vec3::One());
+  EXPECT_EQ(icon.GetNode().LocalScale(), Vec3::One());
 
   Answer(R"({"vlogo": "0"})");
   engine.Advance(20, kFrame);
@@ -131,5 +131,5 @@ TEST_F(PublisherSwitchesTest, WithoutAnAnswerIconsShowAndItAsksEveryTwoSeconds) 
   EXPECT_EQ(Asked(), 1);
   engine.Advance(60, kFrame);
   EXPECT_EQ(Asked(), 0) << "the answer holds for the run";
-  EXPECT_EQ(icon.GetNode().localScale, Vec3::Zero());
+  EXPECT_EQ(icon.GetNode().LocalScale(), Vec3::Zero());
 }

@@ -90,7 +90,7 @@ class ShellTest : public ::testing::Test {
   template <class T>
   static T& Panel(Platform::SceneObject& parent, const std::string& name) {
     T& panel = Add<T>(parent, name);
-    panel.GetNode().localScale = Platform::Vec3::Zero();
+    panel.GetNode().SetLocalScale(Platform::Vec3::Zero());
     return panel;
   }
 

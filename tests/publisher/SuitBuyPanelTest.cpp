@@ -17,7 +17,7 @@ struct SuitBuyPanelTest : ShopScene {
     {
       Engine::BuildScope scope(*engine);
       SceneObject& object = *engine->CreateObject("SuitBuyPanel");
-      object.GetNode().localScale = Vec3::Zero();
+      object.GetNode().SetLocalScale(Vec3::Zero());
       suit = object.AddComponent<QXTOOL::SuitBuyPanel>();
       suit->UnlockBtn = engine->CreateObject("UnlockBtn", &object.GetNode())->AddComponent<Button>();
       suit->CloseBtn = engine->CreateObject("CloseBtn", &object.GetNode())->AddComponent<Button>();

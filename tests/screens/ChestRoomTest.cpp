@@ -91,10 +91,10 @@ TEST_F(ChestRoomTest, EachChestCostsAKeyAndGivesItsRewardUntilTheKeysRunOut) {
   EXPECT_EQ(RoomKeysShown(), 0);
   EXPECT_TRUE(Shown(kMoreKeys));
   EXPECT_TRUE(Shown(kContinue));
-  EXPECT_EQ(Find(kContinue)->GetNode().localScale.x, 0) << "grows in after a second";
+  EXPECT_EQ(Find(kContinue)->GetNode().LocalScale().x, 0) << "grows in after a second";
   for (int i = 0; i < 9; ++i) EXPECT_EQ(Find(Chest(i))->GetComponent<Platform::Animator>()->CurrentState(), "Chest_Closed");
   Wait(2.1f);
-  EXPECT_EQ(Find(kContinue)->GetNode().localScale.x, 1);
+  EXPECT_EQ(Find(kContinue)->GetNode().LocalScale().x, 1);
 
   BusRecorder bus;
   OpenChests(1);  // no key left: refused

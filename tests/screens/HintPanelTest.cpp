@@ -121,19 +121,19 @@ TEST_F(HintPanelTest, ASecondMessageRestartsThePopAndTheBoxHidesOnRealTime) {
     engine.SetTimeScale(timeScale);
     HintPanel::Instance()->Show("广告准备中");
     EXPECT_TRUE(Box()->ActiveSelf());
-    EXPECT_FLOAT_EQ(Box()->GetNode().localScale.x, 0.5f);
+    EXPECT_FLOAT_EQ(Box()->GetNode().LocalScale().x, 0.5f);
     Wait(0.3);
-    EXPECT_GT(Box()->GetNode().localScale.x, 0.5f) << "growing";
+    EXPECT_GT(Box()->GetNode().LocalScale().x, 0.5f) << "growing";
     HintPanel::Instance()->Show("广告播放失败");
-    EXPECT_FLOAT_EQ(Box()->GetNode().localScale.x, 0.5f) << "starts over";
+    EXPECT_FLOAT_EQ(Box()->GetNode().LocalScale().x, 0.5f) << "starts over";
     Wait(1.0);
-    EXPECT_NEAR(Box()->GetNode().localScale.x, 1, 0.06f) << "full size after a second";
+    EXPECT_NEAR(Box()->GetNode().LocalScale().x, 1, 0.06f) << "full size after a second";
     Wait(0.4);
     EXPECT_TRUE(Box()->ActiveSelf()) << "the first message's end must not hide the second";
-    EXPECT_LT(Box()->GetNode().localScale.x, 1);
+    EXPECT_LT(Box()->GetNode().LocalScale().x, 1);
     Wait(0.15);
     EXPECT_FALSE(Box()->ActiveSelf());
-    EXPECT_FLOAT_EQ(Box()->GetNode().localScale.x, 0.5f);
+    EXPECT_FLOAT_EQ(Box()->GetNode().LocalScale().x, 0.5f);
     EXPECT_EQ(HintPanel::Instance()->text->text, "广告播放失败");
   }
 }

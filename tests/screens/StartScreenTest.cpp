@@ -146,11 +146,11 @@ TEST_F(StartScreenTest, ADiamondFliesFromTheHeroineAndPunchesTheCounterCashFlies
   Platform::Node& counter = Find("Canvas/Hud/Diamonds/DiamondsText")->GetNode();
   Wait(0.6f);
   EXPECT_TRUE(Platform::Tween::IsTweening(counter)) << "the counter punches as it arrives";
-  EXPECT_NE(counter.localScale.x, 1);
+  EXPECT_NE(counter.LocalScale().x, 1);
   Screens().DiamondCollectEffect();  // the next diamond arrives mid-punch
-  EXPECT_EQ(counter.localScale.x, 1) << "the punch starts over from its rest";
+  EXPECT_EQ(counter.LocalScale().x, 1) << "the punch starts over from its rest";
   Wait(0.6f);
   EXPECT_FALSE(Platform::Tween::IsTweening(counter));
-  EXPECT_EQ(counter.localScale.x, 1);
+  EXPECT_EQ(counter.LocalScale().x, 1);
   EXPECT_EQ(TextOf("Canvas/Hud/Diamonds/DiamondsText"), "105");
 }

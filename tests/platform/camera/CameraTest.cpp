@@ -42,7 +42,7 @@ struct CameraFixture : ::testing::Test {
   }
   VirtualCamera* Virtual(const std::string& name, int priority, const Vec3& at, bool shown = true) {
     SceneObject* object = engine.CreateObject(name);
-    object->GetNode().localPosition = at;
+    object->GetNode().SetLocalPosition(at);
     auto* camera = object->AddComponent<VirtualCamera>();
     camera->priority = priority;
     object->SetActive(shown);
@@ -88,7 +88,7 @@ TEST_F(CameraFixture, TheShownVirtualCameraWithTheHighestPriorityDrivesTheMainCa
 
   start->Object().SetActive(false);
   run->Object().SetActive(false);
-  main->GetNode().localPosition = {1, 2, 3};
+  main->GetNode().SetLocalPosition({1, 2, 3});
   Frame();
   EXPECT_EQ(MainAt(), (Vec3{1, 2, 3})) << "with none shown the main camera stays";
 }
@@ -105,7 +105,7 @@ TEST_F(CameraFixture, AnExtensionRunsAfterEveryStageAndCanHoldTheCameraSideways)
   EXPECT_EQ(hold->stages,
             (std::vector<CameraStage>{CameraStage::Body, CameraStage::Aim, CameraStage::Noise, CameraStage::Finalize}));
   for (float x : {-5.5f, 0.0f, 5.5f}) {
-    heroine->GetNode().localPosition = {x, 0, 40};
+    heroine->GetNode().SetLocalPosition({x, 0, 40});
     Frame();
     EXPECT_TRUE(Near(MainAt(), {0.5f, 3, 34})) << "steered to " << x;
     EXPECT_TRUE(Near(follow->GetNode().Position(), {0.5f, 3, 34}));
@@ -131,14 +131,14 @@ TEST_F(CameraFixture, ScreenAndWorldConvertBothWays) {
       {{0, 20, 0}, {90, 0, 0}, 75, {100, 900, 20}},
       {{0, 6, -10}, {25, 0, 0}, 60, {200, 300, -10}}};  // the steering conversion's depth can be negative
   for (const Case& c : cases) {
-    steering->GetNode().localPosition = c.position;
-    steering->GetNode().localRotation = Quat::FromEuler(c.euler);
+    steering->GetNode().SetLocalPosition(c.position);
+    steering->GetNode().SetLocalRotation(Quat::FromEuler(c.euler));
     steering->fieldOfView = c.fieldOfView;
     Vec3 world = CameraProjection::ScreenToWorldPoint(*steering, c.screen);
     EXPECT_TRUE(Near(steering->WorldToScreenPoint(world), c.screen, 1e-2f)) << c.screen.x << "," << c.screen.y;
   }
-  steering->GetNode().localPosition = {0, 6, -10};
-  steering->GetNode().localRotation = Quat::FromEuler({25, 0, 0});
+  steering->GetNode().SetLocalPosition({0, 6, -10});
+  steering->GetNode().SetLocalRotation(Quat::FromEuler({25, 0, 0}));
   Vec3 ahead = steering->GetNode().Position() + steering->GetNode().Forward() * 10;
   EXPECT_TRUE(Near(CameraProjection::ScreenToWorldPoint(*steering, {320, 568, 10}), ahead)) << "the centre looks ahead";
   CameraRay ray = CameraProjection::ScreenPointToRay(*steering, {320, 568});
@@ -152,10 +152,10 @@ TEST_F(CameraFixture, ScreenAndWorldConvertBothWays) {
 TEST_F(CameraFixture, TheMainCameraAttachedToANodeRidesWithItUntilAVirtualCameraIsShown) {
   VirtualCamera* end = Virtual("End", 20, {0, 3, 126}, false);
   SceneObject* heroine = engine.CreateObject("Heroine");
-  main->GetNode().localPosition = {0, 6, -10};
+  main->GetNode().SetLocalPosition({0, 6, -10});
   main->GetNode().SetParent(&heroine->GetNode(), true);
   EXPECT_TRUE(Near(MainAt(), {0, 6, -10})) << "keeps its world position";
-  heroine->GetNode().localPosition = {2, 0, 50};
+  heroine->GetNode().SetLocalPosition({2, 0, 50});
   Frame();
   EXPECT_TRUE(Near(MainAt(), {2, 6, 40}));
   end->Object().SetActive(true);

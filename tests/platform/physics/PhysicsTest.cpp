@@ -36,7 +36,9 @@ class Walker : public Component {
   float speed = 12;
 
  protected:
-  void OnFrame() override { GetNode().localPosition.z += speed * GetEngine().GetTime().deltaTime; }
+  void OnFrame() override {
+    GetNode().SetLocalPosition(GetNode().LocalPosition() + Vec3{0, 0, speed * GetEngine().GetTime().deltaTime});
+  }
 };
 
 struct PhysicsFixture : ::testing::Test {
@@ -44,7 +46,7 @@ struct PhysicsFixture : ::testing::Test {
 
   SceneObject* Volume(const std::string& name, const Vec3& at, const Vec3& size, bool trigger = true, int layer = 0) {
     SceneObject* object = engine.CreateObject(name);
-    object->GetNode().localPosition = at;
+    object->GetNode().SetLocalPosition(at);
     object->SetLayer(layer);
     auto* collider = object->AddComponent<Collider>();
     collider->size = size;
@@ -54,7 +56,7 @@ struct PhysicsFixture : ::testing::Test {
   // A kinematic body with a small trigger volume of the given shape.
   SceneObject* Heroine(const Vec3& at, ColliderShape shape = ColliderShape::Box) {
     SceneObject* object = engine.CreateObject("Heroine");
-    object->GetNode().localPosition = at;
+    object->GetNode().SetLocalPosition(at);
     object->AddComponent<Body>()->isKinematic = true;
     auto* collider = object->AddComponent<Collider>();
     collider->shape = shape;
@@ -81,7 +83,7 @@ TEST_F(PhysicsFixture, AFastBodyNeverTunnelsThroughAThinTrigger) {
   for (const Case& c : cases) {
     Engine run{EngineOptions{{}, 1, true, RegisterPhysicsTypes}};
     SceneObject* line = run.CreateObject("Line");
-    line->GetNode().localPosition = {0, 0, 5.13f};
+    line->GetNode().SetLocalPosition({0, 0, 5.13f});
     line->AddComponent<Collider>()->size = {4, 2, 0.01f};
     SceneObject* heroine = run.CreateObject("Heroine");
     heroine->AddComponent<Body>()->isKinematic = true;
@@ -93,7 +95,7 @@ TEST_F(PhysicsFixture, AFastBodyNeverTunnelsThroughAThinTrigger) {
     auto* toucher = heroine->AddComponent<Toucher>();
     heroine->AddComponent<Walker>()->speed = c.speed;
     run.Advance(static_cast<int>(c.fps * 10 / c.speed) + 2, 1.0f / c.fps);
-    EXPECT_GT(heroine->GetNode().localPosition.z, 6) << "the walk must pass the line";
+    EXPECT_GT(heroine->GetNode().LocalPosition().z, 6) << "the walk must pass the line";
     EXPECT_EQ(toucher->met, std::vector<std::string>{"Line"})
         << "shape " << static_cast<int>(c.shape) << " at " << c.fps << " fps, " << c.speed << " u/s";
   }
@@ -106,13 +108,13 @@ TEST_F(PhysicsFixture, EnterIsToldOncePerStartOfTouchingAndToBothSides) {
   auto* toucher = heroine->GetComponent<Toucher>();
   Run(1);
   EXPECT_TRUE(toucher->met.empty());
-  heroine->GetNode().localPosition = {0, 0, -0.5f};
+  heroine->GetNode().SetLocalPosition({0, 0, -0.5f});
   Run(10);
   EXPECT_EQ(toucher->met.size(), 1u) << "not again while still touching";
   EXPECT_EQ(zoneSide->met, std::vector<std::string>{"Heroine"}) << "the touched side is told too";
-  heroine->GetNode().localPosition = {0, 0, -5};
+  heroine->GetNode().SetLocalPosition({0, 0, -5});
   Run(1);
-  heroine->GetNode().localPosition = {0, 0, 0.5f};
+  heroine->GetNode().SetLocalPosition({0, 0, 0.5f});
   Run(1);
   EXPECT_EQ(toucher->met.size(), 2u) << "again after being apart";
 
@@ -122,7 +124,7 @@ TEST_F(PhysicsFixture, EnterIsToldOncePerStartOfTouchingAndToBothSides) {
   const Vec3 edge{9.5f, 0, 1};
   const Vec3 towards = Vec3{1, 0, 1}.Normalized();
   for (float gap : {0.25f, 2e-5f, -0.1f}) {
-    roller->GetNode().localPosition = edge - towards * (0.25f + gap);
+    roller->GetNode().SetLocalPosition(edge - towards * (0.25f + gap));
     Run(1);
   }
   EXPECT_EQ(roller->GetComponent<Toucher>()->met, std::vector<std::string>{"Gate"});
@@ -154,12 +156,12 @@ TEST_F(PhysicsFixture, ATeleportOrANewVolumeIsTestedWhereItStandsOnly) {
   Volume("Between", {0, 0, 50}, {4, 2, 0.2f});
   SceneObject* heroine = Heroine({0, 0, 100});
   Run(1);
-  heroine->GetNode().localPosition = {0, 0, 0};  // back to the start of the track
+  heroine->GetNode().SetLocalPosition({0, 0, 0});  // back to the start of the track
   Run(2);
   EXPECT_TRUE(heroine->GetComponent<Toucher>()->met.empty());
 
   // A volume that appears where the heroine sweeps through in the same frame.
-  heroine->GetNode().localPosition = {0, 0, -1};
+  heroine->GetNode().SetLocalPosition({0, 0, -1});
   Volume("Behind", {0, 0, -0.5f}, {4, 2, 0.05f});
   Run(1);
   EXPECT_TRUE(heroine->GetComponent<Toucher>()->met.empty());
@@ -168,7 +170,7 @@ TEST_F(PhysicsFixture, ATeleportOrANewVolumeIsTestedWhereItStandsOnly) {
   SceneObject* popped = Volume("Popped", {0, 0, 3}, {1, 1, 1});
   engine.Destroy(popped->GetComponent<Collider>());
   Run(1);
-  heroine->GetNode().localPosition = {0, 0, 3};
+  heroine->GetNode().SetLocalPosition({0, 0, 3});
   Run(2);
   EXPECT_TRUE(heroine->GetComponent<Toucher>()->met.empty());
 }
@@ -200,9 +202,10 @@ TEST_F(PhysicsFixture, AVolumeBelongsToTheBodyAboveItNow) {
 
   engine.Destroy(group->GetComponent<Body>());
   Run(1);
-  guy->GetNode().localPosition.x = 5;
+  Vec3 at = guy->GetNode().LocalPosition();
+  guy->GetNode().SetLocalPosition({5, at.y, at.z});
   Run(1);
-  guy->GetNode().localPosition.x = 0;
+  guy->GetNode().SetLocalPosition({0, at.y, at.z});
   Run(1);
   EXPECT_EQ(groupSide->met.size(), 1u) << "its body is gone";
 
@@ -263,8 +266,7 @@ TEST_F(PhysicsFixture, RayCastsRespectMaskLengthAndTriggers) {
 TEST_F(PhysicsFixture, BoxOverlapFindsEveryLiveVolumeTouchingIt) {
   Volume("Near", {2.4f, 0, 0}, {1, 1, 1});  // face at 1.9: inside
   Volume("Far", {4, 0, 0}, {1, 1, 1});      // out of reach
-  Volume("Corner", {2.6f, 0, 0}, {1, 1, 1})->GetNode().localRotation =
-      Quat::FromEuler({0, 0, 45});          // a corner pokes in
+  Volume("Corner", {2.6f, 0, 0}, {1, 1, 1})->GetNode().SetLocalRotation(Quat::FromEuler({0, 0, 45}));  // a corner pokes in
   Volume("Flat", {0, 2.6f, 0}, {1, 1, 1});  // the same, unturned
   SceneObject* ball = Volume("Ball", {0, 0, 2.7f}, {1, 1, 1}, false, 3);
   ball->GetComponent<Collider>()->shape = ColliderShape::Sphere;
@@ -284,7 +286,7 @@ TEST_F(PhysicsFixture, SimulatedBodiesFallAndStopOnSolidsKinematicOnesStayPut) {
   Volume("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
   auto faller = [&](const std::string& name, float x, bool kinematic) {
     SceneObject* object = engine.CreateObject(name);
-    object->GetNode().localPosition = {x, 3, 0};
+    object->GetNode().SetLocalPosition({x, 3, 0});
     auto* body = object->AddComponent<Body>();
     body->isKinematic = kinematic;
     body->useGravity = true;
@@ -310,16 +312,16 @@ TEST_F(PhysicsFixture, TheSameRunGivesTheSameContactsAndPlaces) {
     Engine run{EngineOptions{{}, 9, true, RegisterPhysicsTypes}};
     for (int i = 0; i < 40; ++i) {
       SceneObject* pickup = run.CreateObject("Pickup" + std::to_string(i));
-      pickup->GetNode().localPosition = {run.GetRandom().Range(-3.0f, 3.0f), 0.5f, run.GetRandom().Range(1.0f, 60.0f)};
+      pickup->GetNode().SetLocalPosition({run.GetRandom().Range(-3.0f, 3.0f), 0.5f, run.GetRandom().Range(1.0f, 60.0f)});
       pickup->AddComponent<Collider>()->size = {0.6f, 0.6f, 0.05f};
     }
     SceneObject* ground = run.CreateObject("Ground");
-    ground->GetNode().localPosition = {0, -0.5f, 30};
+    ground->GetNode().SetLocalPosition({0, -0.5f, 30});
     auto* floor = ground->AddComponent<Collider>();
     floor->size = {10, 1, 80};
     floor->isTrigger = false;
     SceneObject* runner = run.CreateObject("Runner");
-    runner->GetNode().localPosition = {0, 2, 0};
+    runner->GetNode().SetLocalPosition({0, 2, 0});
     auto* body = runner->AddComponent<Body>();
     body->useGravity = true;
     body->velocity = {0.3f, 0, 13};
@@ -351,7 +353,7 @@ TEST_F(PhysicsFixture, FarVolumesAreSkippedButEveryMetVolumeIsToldInJoiningOrder
   Volume("Far", {0, 0, 500}, {20, 2, 0.2f});
   SceneObject* heroine = Heroine({5, 0, 0});
   Run(1);
-  heroine->GetNode().localPosition = {0, 0, 35};  // one swept step through A, B, C and onto Long
+  heroine->GetNode().SetLocalPosition({0, 0, 35});  // one swept step through A, B, C and onto Long
   Run(1, 0.25f);
   EXPECT_EQ(heroine->GetComponent<Toucher>()->met, (std::vector<std::string>{"C", "A", "Long", "B"}));
 }
@@ -363,7 +365,62 @@ TEST_F(PhysicsFixture, AVolumeSwitchedOffAndOnWithinAFrameIsTrackedOnce) {
   auto* collider = zone->GetComponent<Collider>();
   collider->SetEnabled(false);
   collider->SetEnabled(true);
-  heroine->GetNode().localPosition = {0, 0, 5};
+  heroine->GetNode().SetLocalPosition({0, 0, 5});
   Run(1);
   EXPECT_EQ(heroine->GetComponent<Toucher>()->met, std::vector<std::string>{"Zone"});
+}
+
+TEST_F(PhysicsFixture, TheSweepOrderFollowsVolumesThatMoveLeaveAndComeBack) {
+  // No sweeping: each volume either stands on her or well away, so who is
+  // told in a step is plain from the places alone.
+  PhysicsSystem::Of(engine).SetMaxSweepSpeed(0);
+  SceneObject* heroine = Heroine({0, 0, 0});
+  auto* toucher = heroine->GetComponent<Toucher>();
+  std::vector<SceneObject*> volumes;  // null once destroyed
+  std::vector<bool> wasOn;
+  std::vector<std::size_t> joined;  // a volume switched back on joins again at the end
+  auto join = [&] {
+    joined.push_back(volumes.size());
+    volumes.push_back(Volume("V" + std::to_string(volumes.size()), {0, 0, 50}, {1, 1, 1}));
+    wasOn.push_back(false);
+  };
+  for (int i = 0; i < 40; ++i) join();
+  Random random(7);
+  for (int frame = 0; frame < 120; ++frame) {
+    // Small shuffles mostly; every 10th frame all of them jump anywhere.
+    bool jump = frame % 10 == 0;
+    for (SceneObject* volume : volumes) {
+      if (volume == nullptr) continue;
+      Vec3 at = volume->GetNode().LocalPosition();
+      float z = jump ? random.Range(-60.0f, 60.0f) : at.z + random.Range(-3.0f, 3.0f);
+      if (random.Range(0, 8) == 0) z = 0;
+      else if (std::abs(z) < 2) z = z < 0 ? -2 : 2;
+      volume->GetNode().SetLocalPosition({0, 0, z});
+    }
+    if (frame % 17 == 5) {
+      std::size_t gone = static_cast<std::size_t>(random.Range(0, static_cast<int>(volumes.size())));
+      if (volumes[gone] != nullptr) engine.Destroy(volumes[gone]);
+      volumes[gone] = nullptr;
+    }
+    if (frame % 13 == 3) join();
+    auto* flicker = volumes[7] != nullptr ? volumes[7]->GetComponent<Collider>() : nullptr;
+    if (flicker != nullptr && flicker->IsEnabled() != (frame % 6 < 3)) {
+      flicker->SetEnabled(!flicker->IsEnabled());
+      if (flicker->IsEnabled()) {
+        std::erase(joined, 7u);
+        joined.push_back(7);
+      }
+    }
+
+    std::vector<std::string> expected;
+    for (std::size_t i : joined) {
+      bool live = volumes[i] != nullptr && volumes[i]->GetComponent<Collider>()->IsActiveAndEnabled();
+      bool on = live && volumes[i]->GetNode().LocalPosition().z == 0;
+      if (on && !wasOn[i]) expected.push_back(volumes[i]->Name());
+      wasOn[i] = on;
+    }
+    toucher->met.clear();
+    Run(1);
+    ASSERT_EQ(toucher->met, expected) << "frame " << frame;
+  }
 }

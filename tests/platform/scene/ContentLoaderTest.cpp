@@ -70,7 +70,7 @@ TEST_F(InstanceFixture, EachCopyIsRenamedOverriddenAndPointsInsideItself) {
   EXPECT_EQ(PointerAt("Shop/A/Price")->number, 10);
   EXPECT_EQ(PointerAt("Shop/B/Price")->number, 20);
   EXPECT_EQ(PointerAt("Shop/B/Price")->target.Get(), engine.FindByPath("Shop/A")) << "overrides speak the placing file's paths";
-  EXPECT_FLOAT_EQ(a->Object().GetNode().localPosition.y, 2);
+  EXPECT_FLOAT_EQ(a->Object().GetNode().LocalPosition().y, 2);
   EXPECT_FALSE(b->Object().ActiveSelf());
 
   SceneObject* clone = engine.Clone(a->Object());

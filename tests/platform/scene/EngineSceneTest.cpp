@@ -70,12 +70,12 @@ TEST_F(SceneFixture, CloneCopiesFieldsAndPointsInnerReferencesIntoTheClone) {
   linker->camera = camera;
   linker->number = 42;
   child->SetActive(false);
-  original->GetNode().localPosition = {1, 2, 3};
+  original->GetNode().SetLocalPosition({1, 2, 3});
   EXPECT_EQ(linker->created, 0) << "templates get no life-cycle calls";
   EXPECT_EQ(engine.FindFirst<Linker>(true), nullptr) << "templates are not found by lookups";
 
   SceneObject* zone = engine.CreateObject("Zone");
-  zone->GetNode().localPosition = {10, 0, 0};
+  zone->GetNode().SetLocalPosition({10, 0, 0});
   SceneObject* clone = engine.Clone(*original, &zone->GetNode(), true);
   auto* copy = clone->GetComponent<Linker>();
   ASSERT_NE(copy, nullptr);
@@ -89,22 +89,22 @@ TEST_F(SceneFixture, CloneCopiesFieldsAndPointsInnerReferencesIntoTheClone) {
   ASSERT_NE(copy->camera.Get(), nullptr);
   EXPECT_EQ(&copy->camera->Object(), copy->inside.Get());
   EXPECT_TRUE(Near(clone->GetNode().Position(), {1, 2, 3})) << "keeps the template's world placement";
-  EXPECT_TRUE(Near(clone->GetNode().localPosition, {-9, 2, 3}));
+  EXPECT_TRUE(Near(clone->GetNode().LocalPosition(), {-9, 2, 3}));
 }
 
 TEST_F(SceneFixture, ReparentingKeepsTheWorldPlacementOnlyWhenAsked) {
   SceneObject* parent = engine.CreateObject("Parent");
-  parent->GetNode().localPosition = {0, 0, 5};
-  parent->GetNode().localRotation = Quat::FromEuler({0, 90, 0});
-  parent->GetNode().localScale = {2, 2, 2};
+  parent->GetNode().SetLocalPosition({0, 0, 5});
+  parent->GetNode().SetLocalRotation(Quat::FromEuler({0, 90, 0}));
+  parent->GetNode().SetLocalScale({2, 2, 2});
   SceneObject* kept = engine.CreateObject("Kept");
-  kept->GetNode().localPosition = {1, 0, 0};
+  kept->GetNode().SetLocalPosition({1, 0, 0});
   kept->GetNode().SetParent(&parent->GetNode(), true);
   EXPECT_TRUE(Near(kept->GetNode().Position(), {1, 0, 0}));
   SceneObject* moved = engine.CreateObject("Moved");
-  moved->GetNode().localPosition = {1, 0, 0};
+  moved->GetNode().SetLocalPosition({1, 0, 0});
   moved->GetNode().SetParent(&parent->GetNode(), false);
-  EXPECT_TRUE(Near(moved->GetNode().localPosition, {1, 0, 0}));
+  EXPECT_TRUE(Near(moved->GetNode().LocalPosition(), {1, 0, 0}));
   EXPECT_TRUE(Near(moved->GetNode().Position(), {0, 0, 3}));
   EXPECT_EQ(moved->GetNode().SiblingIndex(), 1);
   moved->GetNode().SetSiblingIndex(0);

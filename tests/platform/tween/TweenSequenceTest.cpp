@@ -27,7 +27,7 @@ struct TweenSequenceTest : ::testing::Test {
   TweenHandle MoveX(SceneObject* object, float x, float duration, const char* done) {
     return Tween::LocalMoveX(object, x, duration).SetEase(Ease::Linear).OnComplete(Note(done));
   }
-  float X(const SceneObject* object) const { return object->GetNode().localPosition.x; }
+  float X(const SceneObject* object) const { return object->GetNode().LocalPosition().x; }
 
   std::vector<std::string> trace;
   Engine engine;
@@ -43,7 +43,8 @@ TEST_F(TweenSequenceTest, PauseBeforeThenStepsInOrderEachStartingWhereTheLastEnd
                                .AppendCallback(Note("callback"))
                                .PrependInterval(0.5f)
                                .OnComplete(Note("sequence"));
-  coin->GetNode().localPosition.x = 1;  // start values are taken when each step begins
+  const Vec3& at = coin->GetNode().LocalPosition();
+  coin->GetNode().SetLocalPosition({1, at.y, at.z});  // start values are taken when each step begins
   Run(0.5f);
   EXPECT_EQ(X(coin), 1.0f);
   Run(0.5f);
@@ -76,10 +77,10 @@ TEST_F(TweenSequenceTest, JoinAndInsertRunBesideTheAppendedStep) {
       .OnComplete(Note("sequence"));
   Run(0.5f);
   EXPECT_FLOAT_EQ(X(box), 0.5f);
-  EXPECT_EQ(box->GetNode().localScale, Vec3(1.5f, 1.5f, 1.5f));
-  EXPECT_EQ(box->GetNode().localRotation, Quat::Identity());
+  EXPECT_EQ(box->GetNode().LocalScale(), Vec3(1.5f, 1.5f, 1.5f));
+  EXPECT_EQ(box->GetNode().LocalRotation(), Quat::Identity());
   Run(0.5f);
-  EXPECT_EQ(box->GetNode().localRotation, Quat::FromEuler({0, 90, 0}));
+  EXPECT_EQ(box->GetNode().LocalRotation(), Quat::FromEuler({0, 90, 0}));
   EXPECT_EQ(trace, (std::vector<std::string>{"move", "sequence"}));
 }
 

@@ -30,7 +30,7 @@ struct TweenTest : ::testing::Test {
     const TweenSystem* system = engine.TryGet<TweenSystem>();
     return system != nullptr ? system->ActiveCount() : 0;
   }
-  float X(const SceneObject* object) const { return object->GetNode().localPosition.x; }
+  float X(const SceneObject* object) const { return object->GetNode().LocalPosition().x; }
 
   Engine engine;
 };
@@ -50,20 +50,20 @@ TEST_F(TweenTest, NodeTweensArriveExactlyAtTheirTargets) {
       {"move", [](SceneObject& o) { return Tween::Move(o, {4, -5, 6.3f}, 0.7f); },
        [](SceneObject& o) { return o.GetNode().Position(); }, {4, -5, 6.3f}, true},
       {"local move", [](SceneObject& o) { return Tween::LocalMove(o, {0.1f, 0.2f, 0.3f}, 0.7f); },
-       [](SceneObject& o) { return o.GetNode().localPosition; }, {0.1f, 0.2f, 0.3f}, true},
+       [](SceneObject& o) { return o.GetNode().LocalPosition(); }, {0.1f, 0.2f, 0.3f}, true},
       {"local x only", [](SceneObject& o) { return Tween::LocalMoveX(o.GetNode(), 0.7f, 0.7f); },
-       [](SceneObject& o) { return o.GetNode().localPosition; }, {0.7f, 2, 3}, true},
+       [](SceneObject& o) { return o.GetNode().LocalPosition(); }, {0.7f, 2, 3}, true},
       {"scale to zero, in-back", [](SceneObject& o) { return Tween::Scale(&o, 0, 0.5f).SetEase(Ease::InBack); },
-       [](SceneObject& o) { return o.GetNode().localScale; }, Vec3::Zero(), true},
+       [](SceneObject& o) { return o.GetNode().LocalScale(); }, Vec3::Zero(), true},
       {"scale in no time", [](SceneObject& o) { return Tween::Scale(o, 2, 0); },
-       [](SceneObject& o) { return o.GetNode().localScale; }, {2, 2, 2}, true},
+       [](SceneObject& o) { return o.GetNode().LocalScale(); }, {2, 2, 2}, true},
       {"punch back to the start", [](SceneObject& o) { return Tween::PunchScale(o, {1.2f, 1.2f, 1.2f}, 0.5f, 1, 1); },
-       [](SceneObject& o) { return o.GetNode().localScale; }, Vec3::One(), true},
+       [](SceneObject& o) { return o.GetNode().LocalScale(); }, Vec3::One(), true},
       {"rotate the short way", [](SceneObject& o) { return Tween::Rotate(o, {0, -180, 0}, 0.7f); },
        [&](SceneObject& o) { return o.GetNode().Rotation().Rotate(forward); },
        Quat::FromEuler({0, -180, 0}).Rotate(forward), true},
       {"local rotate", [](SceneObject& o) { return Tween::LocalRotate(o, {30, 45, 0}, 0.7f); },
-       [&](SceneObject& o) { return o.GetNode().localRotation.Rotate(forward); },
+       [&](SceneObject& o) { return o.GetNode().LocalRotation().Rotate(forward); },
        Quat::FromEuler({30, 45, 0}).Rotate(forward), true},
       {"look at", [](SceneObject& o) { return Tween::LookAt(o, {5, 2, 3}, 0.2f); },
        [&](SceneObject& o) { return o.GetNode().Forward(); }, {1, 0, 0}, false},
@@ -71,7 +71,7 @@ TEST_F(TweenTest, NodeTweensArriveExactlyAtTheirTargets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SceneObject* object = engine.CreateObject(c.name);
-    object->GetNode().localPosition = {1, 2, 3};
+    object->GetNode().SetLocalPosition({1, 2, 3});
     bool completed = false;
     c.start(*object).OnComplete([&] { completed = true; });
     engine.Step(kFrame);
@@ -92,8 +92,8 @@ TEST_F(TweenTest, NodeTweensArriveExactlyAtTheirTargets) {
 
 TEST_F(TweenTest, WorldMoveUnderAMovedParentAndFadeOfAnImage) {
   SceneObject* parent = engine.CreateObject("Parent");
-  parent->GetNode().localPosition = {10, 0, 0};
-  parent->GetNode().localScale = {2, 2, 2};
+  parent->GetNode().SetLocalPosition({10, 0, 0});
+  parent->GetNode().SetLocalScale({2, 2, 2});
   SceneObject* child = engine.CreateObject("Child", &parent->GetNode());
   Tween::Move(child, {1, 1, 1}, 0.5f);
   auto* image = child->AddComponent<Image>();
@@ -228,7 +228,7 @@ TEST_F(TweenTest, KillByTargetWithAndWithoutCompleting) {
     Run(0.25f);
     EXPECT_FLOAT_EQ(X(object), c.expectedX);
     EXPECT_EQ(callbacks, c.callbackRuns ? 1 : 0);
-    EXPECT_EQ(object->GetNode().localScale, c.complete ? Vec3(3, 3, 3) : Vec3::One())
+    EXPECT_EQ(object->GetNode().LocalScale(), c.complete ? Vec3(3, 3, 3) : Vec3::One())
         << "a tween still in its delay completes too";
     untouched.Kill();
   }
@@ -267,7 +267,7 @@ TEST_F(TweenTest, HidingTheTargetDoesNotEndItsTweens) {
   object->SetActive(false);
   Run(0.5f);
   EXPECT_TRUE(completed);
-  EXPECT_EQ(object->GetNode().localScale, Vec3(0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(object->GetNode().LocalScale(), Vec3(0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(TweenTest, CallbacksMayStartKillAndDestroyAndNewTweensStartNextFrame) {
@@ -317,8 +317,8 @@ TEST_F(TweenTest, RefusedInputIsLoggedAndChangesNothing) {
     EXPECT_TRUE(Log::Contains(c.logged));
     Log::TakeLines();
     Run(1);
-    EXPECT_EQ(object->GetNode().localPosition, Vec3::Zero());
-    EXPECT_EQ(object->GetNode().localScale, Vec3::One());
+    EXPECT_EQ(object->GetNode().LocalPosition(), Vec3::Zero());
+    EXPECT_EQ(object->GetNode().LocalScale(), Vec3::One());
   }
   EXPECT_EQ(Active(), 0);
 }

@@ -183,7 +183,7 @@ TEST_F(UiWidgetsTest, ATextInputKeepsOneLineWithinItsLimitAndTellsTheEndOfEdit) 
 
 TEST_F(UiWidgetsTest, TheCameraProjectsWorldPointsOntoTheScreen) {
   auto* camera = engine.CreateObject("Camera")->AddComponent<Camera>();
-  camera->GetNode().localPosition = {0, 0, -10};
+  camera->GetNode().SetLocalPosition({0, 0, -10});
   EXPECT_EQ(Camera::Main(), camera);
   Vec3 ahead = camera->WorldToScreenPoint({0, 0, 0});
   EXPECT_NEAR(ahead.x, 320, 1e-3f);
