@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: glamdash --automation [--headless] [--seed N] [--data-dir DIR]\n"
-    "       glamdash [--seed N] [--data-dir DIR] [--msaa 2|4|8]  (a window; --msaa smooths edges, off by default)\n"
+    "       glamdash [--seed N] [--data-dir DIR] [--msaa 2|4|8] [--scene-scale S]  (a window)\n"
     "       glamdash --headless [--frames N] [--seed N] [--data-dir DIR]\n"
     "       (--frames plays headless)\n"
     "       glamdash --autoplay N | --check-levels | --replay FILE (see --autoplay for its options)\n";
@@ -46,6 +46,7 @@ struct CommandLine {
   std::optional<int> frames;
   std::filesystem::path dataDir;
   int msaa = 0;  // samples a pixel; 0 is off
+  float sceneScale = 1;
 };
 
 template <class N>
@@ -70,6 +71,14 @@ std::string ParseCommandLine(const std::vector<std::string_view>& args, CommandL
       std::string_view value = args[++i];
       if (!ParseNumber(value, out.msaa) || (out.msaa != 0 && out.msaa != 2 && out.msaa != 4 && out.msaa != 8)) {
         return "--msaa needs 0, 2, 4 or 8 samples, got \"" + std::string(value) + "\"";
+      }
+    } else if (arg == "--scene-scale") {
+      if (!hasValue) return "--scene-scale needs a share of the resolution, 0.25 to 1";
+      std::string value(args[++i]);
+      char* end = nullptr;
+      out.sceneScale = std::strtof(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || !(out.sceneScale >= 0.25f && out.sceneScale <= 1)) {
+        return "--scene-scale needs a share of the resolution, 0.25 to 1, got \"" + value + "\"";
       }
     } else if (arg == "--seed" || arg == "--frames" || arg == "--data-dir") {
       if (!hasValue) return std::string(arg) + " needs a value";
@@ -119,6 +128,7 @@ std::shared_ptr<Platform::Sdl2::Sdl2Window> OpenWindow(const CommandLine& line) 
   Platform::Sdl2::WindowOptions options;
   options.contentDir = Platform::ContentLoader::ContentDir();
   options.msaaSamples = line.msaa;
+  options.sceneScale = line.sceneScale;
   auto window = Platform::Sdl2::Sdl2Window::Open(options, error);
   if (window == nullptr) std::cerr << "glamdash: " << error << "; to play without a window, run with --headless\n";
   return window;

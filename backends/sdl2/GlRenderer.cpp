@@ -14,53 +14,55 @@ namespace {
 // swaps this line for "#version 300 es").
 constexpr const char* kVersion = "#version 330 core\n";
 
+// Lit per vertex: on software GL the pixels are the frame's dearest work,
+// and the meshes are fine enough for the light to read the same.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
-precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uTowardLight;
 uniform vec3 uLight;
 uniform vec3 uAmbientTop;
 uniform vec3 uAmbientBottom;
 uniform vec3 uCamera;
-uniform vec3 uFog;
+uniform vec3 uAhead;
 uniform vec2 uFogRange;
-out vec4 fragColor;
+uniform float uTwoSided;
+out vec3 vLit;
+out float vFog;
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 toCamera = uCamera - vWorld;
-  float distance = length(toCamera);
-  toCamera /= distance;
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 toCamera = normalize(uCamera - world.xyz);
+  // A flat piece seen from behind is lit on the side that shows.
+  if (uTwoSided > 0.5 && dot(n, toCamera) < 0.0) n = -n;
   float diffuse = max(dot(n, uTowardLight), 0.0);
   vec3 ambient = mix(uAmbientBottom, uAmbientTop, n.y * 0.5 + 0.5);
-  // Powers by squaring: pow() is dear on software GL.
   float s = max(dot(n, normalize(uTowardLight + toCamera)), 0.0);
   float s2 = s * s;
   float s8 = s2 * s2 * s2 * s2;
   float specular = s8 * s8 * s8 * 0.25;
   float edge = 1.0 - max(dot(n, toCamera), 0.0);
   float rim = edge * edge * edge * 0.15;
-  vec3 lit = uColor.rgb * (ambient + uLight * diffuse) + vec3(specular + rim);
-  float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFog, fog), uColor.a);
+  vLit = uColor.rgb * (ambient + uLight * diffuse) + vec3(specular + rim);
+  // By depth along the view, which interpolates exactly across a long plane.
+  vFog = (dot(world.xyz - uCamera, uAhead) - uFogRange.x) / (uFogRange.y - uFogRange.x);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+precision mediump float;
+in vec3 vLit;
+in float vFog;
+uniform vec4 uColor;
+uniform vec3 uFog;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(mix(vLit, uFog, clamp(vFog, 0.0, 1.0)), uColor.a);
 }
 )";
 
@@ -207,6 +209,17 @@ void main() {
 }
 )";
 
+// A plain rectangle needs no distances: the cheap path for panels and
+// screen-wide dimming, which cover the most pixels.
+constexpr const char* kFlatFragment = R"(
+precision mediump float;
+uniform vec4 uTop;
+out vec4 fragColor;
+void main() {
+  fragColor = uTop;
+}
+)";
+
 constexpr const char* kTextVertex = R"(
 layout(location = 0) in vec2 aPoint;
 layout(location = 1) in vec2 aUv;
@@ -280,7 +293,7 @@ GlRenderer::~GlRenderer() { Release(); }
 void GlRenderer::Release() {
   if (meshProgram.id == 0) return;
   for (const Program* program : {&meshProgram, &skyProgram, &shadowProgram, &billboardProgram, &shapeProgram,
-                                 &textProgram}) {
+                                 &flatProgram, &textProgram}) {
     glDeleteProgram(program->id);
   }
   for (GpuMesh& mesh : meshes) {
@@ -293,8 +306,66 @@ void GlRenderer::Release() {
   glDeleteVertexArrays(1, &textVao);
   glDeleteBuffers(1, &textVbo);
   glDeleteTextures(1, &atlasTexture);
+  ReleaseScene();
   meshProgram.id = 0;
 }
+
+void GlRenderer::SetSceneScale(float scale) { sceneScale = std::clamp(scale, 0.25f, 1.0f); }
+
+void GlRenderer::ReleaseScene() {
+  if (sceneFramebuffer == 0) return;
+  glDeleteFramebuffers(1, &sceneFramebuffer);
+  glDeleteRenderbuffers(1, &sceneColor);
+  glDeleteRenderbuffers(1, &sceneDepth);
+  sceneFramebuffer = sceneColor = sceneDepth = 0;
+  sceneWidth = sceneHeight = 0;
+}
+
+void GlRenderer::BeginScene() {
+  int width = std::max(1, static_cast<int>(viewport.width * sceneScale));
+  int height = std::max(1, static_cast<int>(viewport.height * sceneScale));
+  if (width != sceneWidth || height != sceneHeight) {
+    ReleaseScene();
+    glGenFramebuffers(1, &sceneFramebuffer);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    sceneWidth = width;
+    sceneHeight = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, sceneWidth, sceneHeight);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  sceneOpen = true;
+}
+
+// Scales the scene up into the viewport (with the shake), then draws on
+// the window itself again.
+void GlRenderer::PresentScene() {
+  if (!sceneOpen) return;
+  sceneOpen = false;
+  float scale = PixelScale();
+  int x = static_cast<int>(viewport.x + shake.x * scale);
+  int y = static_cast<int>(viewport.y + shake.y * scale);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
+            static_cast<int>(viewport.height));
+  glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, x, y, x + static_cast<int>(viewport.width),
+                    y + static_cast<int>(viewport.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  SetFullViewport();
+}
+
+void GlRenderer::EndFrame() { PresentScene(); }
 
 bool GlRenderer::Build(Program& program, const char* vertex, const char* fragment, std::vector<const char*> names,
                        std::string& error) {
@@ -327,7 +398,7 @@ bool GlRenderer::Initialize(std::string& error) {
   bool built =
       Build(meshProgram, kMeshVertex, kMeshFragment,
             {"uModel", "uViewProjection", "uNormalMatrix", "uColor", "uTowardLight", "uLight", "uAmbientTop",
-             "uAmbientBottom", "uCamera", "uFog", "uFogRange"},
+             "uAmbientBottom", "uCamera", "uAhead", "uFog", "uFogRange", "uTwoSided"},
             error) &&
       Build(skyProgram, kSkyVertex, kSkyFragment, {"uTop", "uBottom"}, error) &&
       Build(shadowProgram, kShadowVertex, kShadowFragment, {"uViewProjection", "uCentre", "uRadius"}, error) &&
@@ -337,6 +408,7 @@ bool GlRenderer::Initialize(std::string& error) {
             {"uProjection", "uArea", "uRect", "uRadius", "uCircle", "uTop", "uBottom", "uOutline", "uOutlineWidth",
              "uShadow", "uPixel"},
             error) &&
+      Build(flatProgram, kShapeVertex, kFlatFragment, {"uProjection", "uArea", "uTop"}, error) &&
       Build(textProgram, kTextVertex, kTextFragment, {"uProjection", "uAtlas", "uColor"}, error);
   if (!built) return false;
   UploadMeshes();
@@ -415,12 +487,12 @@ void GlRenderer::BeginFrame(int drawableWidth, int drawableHeightValue, const Re
   glDepthMask(GL_TRUE);
   glClearColor(0.06f, 0.05f, 0.08f, 1);  // the letterbox bars
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  float scale = PixelScale();
-  glViewport(static_cast<int>(viewport.x + shake.x * scale), static_cast<int>(viewport.y + shake.y * scale),
-             static_cast<int>(viewport.width), static_cast<int>(viewport.height));
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
-            static_cast<int>(viewport.height));
+  sceneOpen = false;
+  if (sceneScale < 1) {
+    BeginScene();
+  } else {
+    SetFullViewport();
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -428,6 +500,15 @@ void GlRenderer::BeginFrame(int drawableWidth, int drawableHeightValue, const Re
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
+}
+
+void GlRenderer::SetFullViewport() {
+  float scale = PixelScale();
+  glViewport(static_cast<int>(viewport.x + shake.x * scale), static_cast<int>(viewport.y + shake.y * scale),
+             static_cast<int>(viewport.width), static_cast<int>(viewport.height));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
+            static_cast<int>(viewport.height));
 }
 
 float GlRenderer::PixelScale() const { return logical.x > 0 ? viewport.width / logical.x : 1; }
@@ -455,6 +536,7 @@ void GlRenderer::SetCamera(const Vec3& position, const Quat& rotation, float fov
   viewProjection = Mat4::Perspective(fovDegrees, aspect, nearPlane, farPlane) * Mat4::View(position, rotation);
   cameraPosition = position;
   cameraRight = rotation.Rotate({1, 0, 0});
+  cameraAhead = rotation.Rotate({0, 0, 1});
   cameraUp = rotation.Rotate({0, 1, 0});
 }
 
@@ -471,6 +553,7 @@ void GlRenderer::DrawMesh(Primitive primitive, const Mat4& world, const Color& c
   Uniform3(meshProgram["uAmbientTop"], lighting.ambientTop);
   Uniform3(meshProgram["uAmbientBottom"], lighting.ambientBottom);
   Uniform(meshProgram["uCamera"], cameraPosition);
+  Uniform(meshProgram["uAhead"], cameraAhead);
   Uniform3(meshProgram["uFog"], lighting.fog);
   glUniform2f(meshProgram["uFogRange"], lighting.fogStart, lighting.fogEnd);
   bool translucent = color.a < 0.999f;
@@ -481,6 +564,7 @@ void GlRenderer::DrawMesh(Primitive primitive, const Mat4& world, const Color& c
   }
   // Flat pieces (planes, quads) are seen from both sides.
   bool twoSided = primitive == Primitive::Plane || primitive == Primitive::Quad;
+  glUniform1f(meshProgram["uTwoSided"], twoSided ? 1.0f : 0.0f);
   if (twoSided) glDisable(GL_CULL_FACE);
   glBindVertexArray(mesh.vao);
   glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -536,6 +620,7 @@ void GlRenderer::DrawBillboard(const Vec3& centre, float size, const Color& colo
 void GlRenderer::BeginUi() {
   if (inUi) return;
   inUi = true;
+  PresentScene();
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -545,12 +630,15 @@ void GlRenderer::BeginUi() {
   glUseProgram(shapeProgram.id);
   Uniform(shapeProgram["uProjection"], projection);
   glUniform1f(shapeProgram["uPixel"], 1.0f / std::max(PixelScale(), 0.01f));
+  glUseProgram(flatProgram.id);
+  Uniform(flatProgram["uProjection"], projection);
   glUseProgram(textProgram.id);
   Uniform(textProgram["uProjection"], projection);
   glUniform1i(textProgram["uAtlas"], 0);
 }
 
 void GlRenderer::SetClip(const Rect& clip) {
+  BeginUi();
   float scale = PixelScale();
   if (clip.width <= 0 || clip.height <= 0) {
     glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
@@ -566,6 +654,18 @@ void GlRenderer::DrawShape(const Rect& rect, const SpriteShape& shape, const Col
   if (rect.width <= 0 || rect.height <= 0) return;
   BeginUi();
   auto tinted = [&](const Color& c) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; };
+  bool plain = shape.kind == ShapeKind::RoundedRect && shape.radius <= 0 && shape.outlineWidth <= 0 && !shape.shadow &&
+               shape.top == shape.bottom;
+  if (plain) {
+    glUseProgram(flatProgram.id);
+    glUniform4f(flatProgram["uArea"], rect.x, rect.y, rect.width, rect.height);
+    Uniform(flatProgram["uTop"], tinted(shape.top));
+    glBindVertexArray(quadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    triangles += 2;
+    ++drawCalls;
+    return;
+  }
   float pad = shape.shadow ? 12.0f : 2.0f;
   glUseProgram(shapeProgram.id);
   glUniform4f(shapeProgram["uArea"], rect.x - pad, rect.y - pad, rect.width + 2 * pad, rect.height + 2 * pad);

@@ -57,6 +57,16 @@ class GlRenderer {
   void DrawBlobShadow(const Vec3& ground, float radius);
   void DrawBillboard(const Vec3& centre, float size, const Color& color, BillboardShape shape);
 
+  // The 3D scene (sky included) drawn at this share of the viewport's
+  // resolution and scaled up before the user interface, which stays sharp:
+  // pixels are what software GL on few cores cannot afford. 1 draws it
+  // directly.
+  void SetSceneScale(float scale);
+  float SceneScale() const { return sceneScale; }
+  // Ends the frame's drawing (the scaled scene is put on screen if no user
+  // interface did that already).
+  void EndFrame();
+
   // User interface, in logical pixels; clip limits drawing to a rectangle
   // (width <= 0: none).
   void SetClip(const Rect& clip);
@@ -87,10 +97,14 @@ class GlRenderer {
              std::string& error);
   void UploadMeshes();
   void BeginUi();
+  void BeginScene();
+  void PresentScene();
+  void ReleaseScene();
+  void SetFullViewport();
   void UploadAtlas();
   float PixelScale() const;
 
-  Program meshProgram, skyProgram, shadowProgram, billboardProgram, shapeProgram, textProgram;
+  Program meshProgram, skyProgram, shadowProgram, billboardProgram, shapeProgram, flatProgram, textProgram;
   std::vector<GpuMesh> meshes;
   unsigned quadVao = 0, quadVbo = 0;
   unsigned textVao = 0, textVbo = 0;
@@ -100,11 +114,15 @@ class GlRenderer {
   Lighting lighting;
   Mat4 viewProjection;
   Vec3 cameraPosition;
-  Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+  Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraAhead{0, 0, 1};
   Rect viewport;
   Vec2 logical{720, 1280};
   Vec2 shake;
   int drawableHeight = 0;
+  float sceneScale = 1;
+  unsigned sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+  bool sceneOpen = false;  // 3D goes into the scaled framebuffer now
   bool inUi = false;
   std::size_t triangles = 0;
   std::size_t drawCalls = 0;

@@ -23,11 +23,32 @@ constexpr const char* kPreloaded[] = {
 
 int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
+// A one-shot that could not sound within this long after it was asked for
+// would no longer belong to what caused it.
+constexpr double kTimelyShot = 0.4;
+
+double Now() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
+
+// Signed 16-bit stereo at the synth's rate: the format the device was opened with.
+void* Samples(const std::string& clip, unsigned& bytes) {
+  std::vector<float> mono = SoundSynth::Make(clip);
+  std::size_t size = mono.size() * 2 * sizeof(Sint16);
+  auto* samples = static_cast<Sint16*>(std::malloc(std::max<std::size_t>(size, 4)));
+  for (std::size_t i = 0; i < mono.size(); ++i) {
+    auto value = static_cast<Sint16>(std::clamp(mono[i], -1.0f, 1.0f) * 32767.0f);
+    samples[2 * i] = samples[2 * i + 1] = value;
+  }
+  bytes = static_cast<unsigned>(size);
+  return samples;
+}
+
 }  // namespace
 
 MixerAudio::MixerAudio() = default;
 
 MixerAudio::~MixerAudio() {
+  for (std::thread& maker : makers) maker.join();
+  for (Made& each : made) std::free(each.samples);
   if (!open) return;
   Mix_HaltChannel(-1);
   for (auto& [name, chunk] : chunks) {
@@ -51,30 +72,72 @@ bool MixerAudio::Open() {
   }
   open = true;
   Mix_AllocateChannels(kChannels);
-  for (const char* name : kPreloaded) ChunkFor(name);
+  StartMaking();
   Log::Info(std::string("audio: playing on \"") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") +
             "\"");
   return true;
 }
 
-Mix_Chunk* MixerAudio::ChunkFor(const std::string& clip) {
-  if (auto it = chunks.find(clip); it != chunks.end()) return it->second;
-  std::vector<float> mono = SoundSynth::Make(clip);
-  // Signed 16-bit stereo at the synth's rate: the format the device was opened with.
-  std::size_t bytes = mono.size() * 2 * sizeof(Sint16);
-  auto* samples = static_cast<Sint16*>(std::malloc(std::max<std::size_t>(bytes, 4)));
-  for (std::size_t i = 0; i < mono.size(); ++i) {
-    auto value = static_cast<Sint16>(std::clamp(mono[i], -1.0f, 1.0f) * 32767.0f);
-    samples[2 * i] = samples[2 * i + 1] = value;
+// The music is the long one: it gets a maker of its own, the effects the
+// other, so the first pickup is not held up behind the music.
+void MixerAudio::StartMaking() {
+  std::vector<std::string> effects;
+  for (const char* name : kPreloaded) {
+    making.insert(name);
+    if (std::string(name) != "bgm_main") effects.emplace_back(name);
   }
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples), static_cast<Uint32>(bytes));
+  auto make = [this](std::vector<std::string> clips) {
+    for (const std::string& clip : clips) {
+      Made one{clip, nullptr, 0};
+      one.samples = Samples(clip, one.bytes);
+      std::lock_guard lock(madeMutex);
+      made.push_back(std::move(one));
+    }
+  };
+  makers.emplace_back(make, effects);
+  makers.emplace_back(make, std::vector<std::string>{"bgm_main"});
+}
+
+void MixerAudio::TakeMade() {
+  if (making.empty()) return;
+  std::vector<Made> taken;
+  {
+    std::lock_guard lock(madeMutex);
+    taken.swap(made);
+  }
+  for (Made& each : taken) {
+    making.erase(each.clip);
+    Wrap(std::move(each));
+  }
+}
+
+void MixerAudio::WaitUntilMade() {
+  for (std::thread& maker : makers) maker.join();
+  makers.clear();
+  TakeMade();
+  Update();
+}
+
+Mix_Chunk* MixerAudio::Wrap(Made one) {
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(one.samples), one.bytes);
   if (chunk == nullptr) {
-    std::free(samples);
-    Log::Error("audio: cannot make clip \"" + clip + "\": " + Mix_GetError());
+    std::free(one.samples);
+    Log::Error("audio: cannot make clip \"" + one.clip + "\": " + Mix_GetError());
     return nullptr;
   }
-  chunks.emplace(clip, chunk);
+  chunks.emplace(one.clip, chunk);
   return chunk;
+}
+
+// Null while the clip is still being made.
+Mix_Chunk* MixerAudio::ChunkFor(const std::string& clip) {
+  TakeMade();
+  if (auto it = chunks.find(clip); it != chunks.end()) return it->second;
+  if (BeingMade(clip)) return nullptr;
+  // A clip nobody foresaw is made here and now; it is short.
+  Made one{clip, nullptr, 0};
+  one.samples = Samples(clip, one.bytes);
+  return Wrap(std::move(one));
 }
 
 int MixerAudio::Start(Mix_Chunk* chunk, bool loop, float volume) {
@@ -95,27 +158,67 @@ void MixerAudio::Halt(Voice& voice) {
   voice = {};
 }
 
-void MixerAudio::Play(const std::string& source, const std::string& clip, bool loop, float volume) {
-  if (!open) return;
+void MixerAudio::StartMain(const std::string& source, Mix_Chunk* chunk, bool loop, float volume) {
   SourceVoices& voices = sources[source];
   voices.volume = volume;
   Halt(voices.main);
-  Mix_Chunk* chunk = ChunkFor(clip);
   voices.main = {Start(chunk, loop, volume), chunk};
 }
 
-void MixerAudio::PlayOneShot(const std::string& source, const std::string& clip, float volume) {
-  if (!open) return;
+void MixerAudio::StartShot(const std::string& source, Mix_Chunk* chunk, float volume) {
   SourceVoices& voices = sources[source];
   voices.volume = volume;
   std::erase_if(voices.shots, [](const Voice& voice) { return !StillOurs(voice); });
-  Mix_Chunk* chunk = ChunkFor(clip);
   int channel = Start(chunk, false, volume);
   if (channel >= 0) voices.shots.push_back({channel, chunk});
 }
 
+void MixerAudio::Play(const std::string& source, const std::string& clip, bool loop, float volume) {
+  if (!open) return;
+  std::erase_if(waiting, [&](const Waiting& each) { return each.source == source && !each.oneShot; });
+  Mix_Chunk* chunk = ChunkFor(clip);
+  if (chunk == nullptr && BeingMade(clip)) {
+    Halt(sources[source].main);
+    waiting.push_back({source, clip, false, loop, volume, Now()});
+    return;
+  }
+  StartMain(source, chunk, loop, volume);
+}
+
+void MixerAudio::PlayOneShot(const std::string& source, const std::string& clip, float volume) {
+  if (!open) return;
+  Mix_Chunk* chunk = ChunkFor(clip);
+  if (chunk == nullptr && BeingMade(clip)) {
+    waiting.push_back({source, clip, true, false, volume, Now()});
+    return;
+  }
+  StartShot(source, chunk, volume);
+}
+
+void MixerAudio::Update() {
+  if (!open || waiting.empty()) return;
+  TakeMade();
+  double now = Now();
+  std::vector<Waiting> ready;
+  std::erase_if(waiting, [&](const Waiting& each) {
+    if (each.oneShot && now - each.askedAt > kTimelyShot) return true;
+    if (BeingMade(each.clip)) return false;
+    ready.push_back(each);
+    return true;
+  });
+  for (const Waiting& each : ready) {
+    Mix_Chunk* chunk = ChunkFor(each.clip);
+    if (each.oneShot) {
+      StartShot(each.source, chunk, each.volume);
+    } else {
+      StartMain(each.source, chunk, each.loop, each.volume);
+    }
+  }
+}
+
 void MixerAudio::Stop(const std::string& source) {
   if (!open) return;
+  std::erase_if(waiting, [&](const Waiting& each) { return each.source == source; });
   auto it = sources.find(source);
   if (it == sources.end()) return;
   Halt(it->second.main);
@@ -161,6 +264,7 @@ namespace Platform::Sdl2 {
 
 void MixerAudio::Reset() {
   sources.clear();
+  waiting.clear();
   if (!open) return;
   Mix_HaltChannel(-1);
   SetPaused(false);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -11,7 +14,10 @@ namespace Platform::Sdl2 {
 // What the game asks to hear, played through SDL_mixer with sounds made by
 // SoundSynth. Each audio source (by its object's path) has one main voice
 // (Play: once or looping) and any number of one-shots laid over it. With no
-// sound device it logs one line and plays silently; nothing fails.
+// sound device it logs one line and plays silently; nothing fails. The
+// sounds are made on threads of their own while the game starts: what is
+// asked for before its sound is made starts once it is (a one-shot only
+// while it is still timely).
 class MixerAudio {
  public:
   MixerAudio();
@@ -34,6 +40,10 @@ class MixerAudio {
   void SetPaused(bool paused);
   // Silences everything and forgets every source.
   void Reset();
+  // Once a frame: starts what waited for its sound to be made.
+  void Update();
+  // Blocks until every sound of the start-up is made (tests, benchmarks).
+  void WaitUntilMade();
 
  private:
   struct Voice {
@@ -46,7 +56,27 @@ class MixerAudio {
     float volume = 1;
   };
 
+  struct Made {
+    std::string clip;
+    void* samples = nullptr;  // signed 16-bit stereo, malloc'd
+    unsigned bytes = 0;
+  };
+  struct Waiting {
+    std::string source;
+    std::string clip;
+    bool oneShot = false;
+    bool loop = false;
+    float volume = 1;
+    double askedAt = 0;
+  };
+
+  void StartMaking();
+  void TakeMade();
+  bool BeingMade(const std::string& clip) const { return making.count(clip) != 0; }
+  Mix_Chunk* Wrap(Made made);
   Mix_Chunk* ChunkFor(const std::string& clip);
+  void StartMain(const std::string& source, Mix_Chunk* chunk, bool loop, float volume);
+  void StartShot(const std::string& source, Mix_Chunk* chunk, float volume);
   int Start(Mix_Chunk* chunk, bool loop, float volume);
   static bool StillOurs(const Voice& voice);
   static void Halt(Voice& voice);
@@ -55,6 +85,11 @@ class MixerAudio {
   bool paused = false;
   std::map<std::string, Mix_Chunk*> chunks;
   std::map<std::string, SourceVoices> sources;
+  std::set<std::string> making;  // asked of the makers, not yet taken
+  std::vector<Waiting> waiting;
+  std::mutex madeMutex;
+  std::vector<Made> made;  // finished by the makers, under madeMutex
+  std::vector<std::thread> makers;
 };
 
 }  // namespace Platform::Sdl2

@@ -137,6 +137,7 @@ void Sdl2Backend::Draw(const RenderFrame& frame, bool shaken) {
                 shaken ? ShakeOffset() : Vec2{});
   if (engine != nullptr) window->Drawer().Draw(frame, gl, UiSystem::Of(*engine).GetResources());
   DrawOverlays();
+  gl.EndFrame();
   lastTriangles = gl.TrianglesDrawn();
   lastDrawCalls = gl.DrawCalls();
 }
@@ -187,6 +188,7 @@ void Sdl2Backend::Present(const RenderFrame& frame) {
 void Sdl2Backend::FollowAudioSettings() {
   if (engine == nullptr) return;
   MixerAudio& audio = window->Audio();
+  audio.Update();
   audio.SetPaused(engine->Get<AudioSystem>().IsPaused());
   for (const std::string& path : audio.SoundingSources()) {
     SceneObject* object = engine->FindByPath(path);

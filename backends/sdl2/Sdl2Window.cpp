@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/diagnostics/Log.h"
 
@@ -47,6 +48,14 @@ void InitialSize(int& width, int& height) {
                          static_cast<float>(usable.h) * 0.92f / static_cast<float>(height));
   width = std::max(180, static_cast<int>(static_cast<float>(width) * scale));
   height = std::max(320, static_cast<int>(static_cast<float>(height) * scale));
+}
+
+float SceneScaleFor(const WindowOptions& options) {
+  if (options.msaaSamples > 0 && options.sceneScale < 1) {
+    Log::Warning("window: a scaled scene cannot be multisampled; the scene is drawn at full resolution");
+    return 1;
+  }
+  return options.sceneScale;
 }
 
 }  // namespace
@@ -97,6 +106,11 @@ std::shared_ptr<Sdl2Window> Sdl2Window::Open(const WindowOptions& options, std::
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             (made->vsync ? ", vsync" : ", no vsync: frames paced by a timer"));
   if (!made->renderer.Initialize(error)) return nullptr;
+  made->renderer.SetSceneScale(SceneScaleFor(options));
+  if (made->renderer.SceneScale() < 1) {
+    Log::Info("window: the 3D scene is drawn at " + std::to_string(static_cast<int>(made->renderer.SceneScale() * 100)) +
+              "% of the resolution, the screens at full");
+  }
   made->audio.Open();
   return made;
 }

@@ -19,6 +19,11 @@ struct WindowOptions {
   std::filesystem::path contentDir;
   int msaaSamples = 0;  // off by default: it nearly doubles a software-GL frame
   bool vsync = true;
+  // The 3D scene's share of the window's resolution (0.25 to 1), the
+  // screens staying at full. Measured on llvmpipe, the scaling up costs about
+  // what the fewer pixels save since meshes are lit per vertex, so it is
+  // left to the player.
+  float sceneScale = 1;
 };
 
 // The desktop window and what lives as long as it: the GL context and its

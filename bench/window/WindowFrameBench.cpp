@@ -2,16 +2,18 @@
 // there is no GPU), at 720x1280: start screen, whole levels with a finger
 // steering, end screens; time from start to the first interactive frame;
 // memory after each of ten levels. Real frames, not Google Benchmark:
-//   SDL_VIDEODRIVER=offscreen build/bench/bench/glamdash_window_bench [levels]
+//   SDL_VIDEODRIVER=offscreen build/bench/bench/glamdash_window_bench [levels] [scene scale]
 
 #include <epoxy/gl.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -20,11 +22,15 @@
 
 #include "app/GameApp.h"
 #include "backends/sdl2/Sdl2Backend.h"
+#include "backends/sdl2/Sdl2Window.h"
 #include "character/CharacterMovement.h"
 #include "core/BusSystem.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/ContentLoader.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -146,6 +152,59 @@ class Bench {
   bool started = false;
 };
 
+// The floor to compare with: what the same renderer costs for a plain
+// scene of the same triangle count with no game behind it (a sky, a track,
+// rows of lit boxes and capsules, 60 sprites, 200 Chinese glyphs), frames
+// timed the same way.
+Series Floor(Platform::Sdl2::Sdl2Window& window, Platform::Resources& resources, std::size_t triangles) {
+  using namespace Platform;
+  using namespace Platform::Sdl2;
+  Series floor{"floor", {}, 0, 0};
+  GlRenderer& gl = window.Renderer();
+  const Font& font = resources.LoadFont("");
+  std::u32string line = U"魅力冲冲冲关卡开始商城设置兑换码领取继续失败成功广告宝箱钥匙皮肤套装男孩奖励";
+  std::vector<float> advances;
+  for (char32_t c : line) advances.push_back(font.Advance(c, 28));
+  SpriteShape card;
+  card.radius = 24;
+  card.top = {1, 0.6f, 0.8f, 1};
+  card.bottom = {0.9f, 0.4f, 0.6f, 1};
+  card.outline = {1, 1, 1, 0.9f};
+  card.outlineWidth = 3;
+  card.shadow = true;
+  const Quat look = Quat::FromEuler({20, 0, 0});
+  for (int frame = 0; frame < 300; ++frame) {
+    Clock::time_point start = Clock::now();
+    double cpu = CpuMs();
+    gl.BeginFrame(window.DrawableWidth(), window.DrawableHeight(), window.Viewport(), Sdl2Window::kLogicalSize, {});
+    float z = static_cast<float>(frame) * 0.1f;
+    gl.SetCamera({0, 5, z - 7}, look, 60, 0.3f, 400);
+    gl.SetLighting({});
+    gl.DrawMesh(Primitive::Plane, Mat4::Compose({0, 0, z + 60}, Quat::Identity(), {8, 1, 160}), {0.6f, 0.62f, 0.7f, 1});
+    for (int i = 0; gl.TrianglesDrawn() < triangles; ++i) {
+      float x = static_cast<float>(i % 6) * 1.6f - 4;
+      float at = z + 4 + static_cast<float>(i / 6) * 2.5f;
+      Primitive shape = i % 2 == 0 ? Primitive::Box : Primitive::Capsule;
+      gl.DrawMesh(shape, Mat4::Compose({x, 0.6f, at}, Quat::Identity(), {0.8f, 1.2f, 0.8f}),
+                  {0.3f + 0.1f * static_cast<float>(i % 5), 0.5f, 0.7f, 1});
+    }
+    gl.DrawSky({0.4f, 0.6f, 0.95f, 1}, {0.9f, 0.92f, 1, 1});
+    for (int i = 0; i < 60; ++i) {
+      gl.DrawShape({20 + static_cast<float>(i % 6) * 115, 200 + static_cast<float>(i / 6) * 90, 100, 70}, card, {1, 1, 1, 1});
+    }
+    for (int row = 0; row < 5; ++row) {
+      gl.DrawGlyphs(font.File(), line, advances, {20, 1200 - static_cast<float>(row) * 40}, 28, {1, 1, 1, 1});
+    }
+    gl.EndFrame();
+    window.Swap();
+    glFinish();
+    floor.ms.push_back(Ms(Clock::now() - start));
+    floor.cpuMs += CpuMs() - cpu;
+    floor.triangles = gl.TrianglesDrawn();
+  }
+  return floor;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +214,9 @@ int main(int argc, char** argv) {
   Platform::Sdl2::WindowOptions options;
   options.contentDir = Platform::ContentLoader::ContentDir();
   options.vsync = false;
+  // A second argument draws the 3D scene at that share of the resolution,
+  // as --scene-scale does when playing.
+  if (argc > 2) options.sceneScale = static_cast<float>(std::atof(argv[2]));
   auto window = Platform::Sdl2::Sdl2Window::Open(options, error);
   if (window == nullptr) {
     std::fprintf(stderr, "glamdash_window_bench: %s\n", error.c_str());
@@ -164,8 +226,16 @@ int main(int argc, char** argv) {
   Bench bench(window);
   bench.UntilGameScene();
   double firstFrame = Ms(Clock::now() - kProcessStart);
-  std::printf("cores %u, %s\n", std::thread::hardware_concurrency(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  int cores = sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : 0;
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("cores %d of %u (LP_NUM_THREADS %s), %s, 3D at %.0f%% of 720x1280\n", cores,
+              std::thread::hardware_concurrency(), threads != nullptr ? threads : "unset",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), window->Renderer().SceneScale() * 100);
   std::printf("first interactive frame %.0f ms after start\n", firstFrame);
+  // The sounds are still being made on other threads: not in the frames' way.
+  window->Audio().WaitUntilMade();
 
   Series start{"start screen", {}, 0, 0}, run{"whole levels", {}, 0, 0}, end{"end screens", {}, 0, 0};
   for (int i = 0; i < 120; ++i) bench.Frame(&start);
@@ -179,6 +249,7 @@ int main(int argc, char** argv) {
   start.Report();
   run.Report();
   end.Report();
+  Floor(*window, Platform::UiSystem::Of(*bench.engine).GetResources(), run.triangles).Report();
   std::printf("resident memory after each level (KiB):");
   for (long kb : memory) std::printf(" %ld", kb);
   std::printf("\n");

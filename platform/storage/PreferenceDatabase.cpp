@@ -48,30 +48,17 @@ std::optional<StoreStamp> ReadStamp(sqlite3* connection) {
 }
 
 // The stamp of the main file alone, as it was before anything in the WAL.
+// Nothing checkpoints while the store is being opened, so the file holds still.
 std::optional<StoreStamp> MainFileStamp(const fs::path& file) {
-  const fs::path copy = StoreSalvage::WithSuffix(file, ".walcheck");
-  auto removeCopy = [&] {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-      std::error_code ignored;
-      fs::remove(StoreSalvage::WithSuffix(copy, suffix), ignored);
-    }
-  };
-  removeCopy();
-  std::error_code error;
-  fs::copy_file(file, copy, fs::copy_options::overwrite_existing, error);
-  std::optional<StoreStamp> stamp;
-  if (error) {
-    Log::Warning("cannot check the WAL beside " + file.string() + " (" + error.message() + "); trusting it");
-  } else {
-    int code = SQLITE_OK;
-    Sqlite::Connection connection = Sqlite::Open(copy, SQLITE_OPEN_READWRITE, code);
-    if (code == SQLITE_OK) {
-      const Sqlite::Deadline deadline(connection.get(), std::chrono::seconds(1));
-      stamp = ReadStamp(connection.get());
-    }
+  int code = SQLITE_OK;
+  Sqlite::Connection connection = Sqlite::OpenMainFileOnly(file, code);
+  if (code != SQLITE_OK) {
+    Log::Warning("cannot check the WAL beside " + file.string() + " (" + Sqlite::FailureOf(connection.get(), code).message +
+                 "); trusting it");
+    return std::nullopt;
   }
-  removeCopy();
-  return stamp;
+  const Sqlite::Deadline deadline(connection.get(), std::chrono::seconds(1));
+  return ReadStamp(connection.get());
 }
 
 // One line, however long the report.

@@ -1,5 +1,7 @@
 #include "platform/storage/Sqlite.h"
 
+#include <cctype>
+
 namespace Platform::Sqlite {
 
 bool IsDamage(int code) {
@@ -17,6 +19,21 @@ Connection Open(const std::filesystem::path& file, int flags, int& code) {
   Connection connection(raw);
   if (raw != nullptr) sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return connection;
+}
+
+Connection OpenMainFileOnly(const std::filesystem::path& file, int& code) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xf];
+    }
+  }
+  return Open(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, code);
 }
 
 Statement Prepare(sqlite3* connection, const char* sql, int& code) {

@@ -33,6 +33,9 @@ Failure FailureOf(sqlite3* connection, int code);
 // Never checkpoints on close: we checkpoint ourselves, and a damaged file must
 // stay exactly as found.
 Connection Open(const std::filesystem::path& file, int flags, int& code);
+// Read-only, the main file alone: no locks, no WAL, no -shm. Only for a file
+// nothing else changes meanwhile.
+Connection OpenMainFileOnly(const std::filesystem::path& file, int& code);
 Statement Prepare(sqlite3* connection, const char* sql, int& code);
 std::optional<Failure> Execute(sqlite3* connection, const char* sql);
 std::string ColumnText(sqlite3_stmt* statement, int column);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -126,28 +125,11 @@ enum class Reading {
   Immutable,  // no locks, no index: a read-only folder without a -shm
 };
 
-// "file:" followed by the path, escaped for a URI.
-std::string ImmutableUri(const fs::path& file) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (const unsigned char c : file.string()) {
-    if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_') {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 0xf];
-    }
-  }
-  return uri + "?immutable=1";
-}
-
 // True when every row was read.
 bool ReadOnce(const fs::path& file, Reading how, PrefRows& rows) {
   int code = SQLITE_OK;
-  Sqlite::Connection connection = how == Reading::Immutable
-                                      ? Sqlite::Open(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, code)
-                                      : Sqlite::Open(file, SQLITE_OPEN_READONLY, code);
+  Sqlite::Connection connection = how == Reading::Immutable ? Sqlite::OpenMainFileOnly(file, code)
+                                                             : Sqlite::Open(file, SQLITE_OPEN_READONLY, code);
   if (code != SQLITE_OK) return false;
   const Sqlite::Deadline deadline(connection.get(), StoreSalvage::kReadTime);
   if (how == Reading::OwnIndex) sqlite3_exec(connection.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
@@ -276,7 +258,11 @@ std::optional<fs::path> StoreSalvage::SetAsideWal(const fs::path& file, std::str
   return WithSuffix(*target, "-wal");
 }
 
-void StoreSalvage::RemoveLeftovers(const fs::path& file) { RemoveCopy(WithSuffix(file, kSalvageSuffix)); }
+void StoreSalvage::RemoveLeftovers(const fs::path& file) {
+  RemoveCopy(WithSuffix(file, kSalvageSuffix));
+  // Earlier versions checked the WAL on a copy of this name.
+  RemoveCopy(WithSuffix(file, ".walcheck"));
+}
 
 void StoreSalvage::SyncFolder(const fs::path& folder) {
   const fs::path target = folder.empty() ? fs::path(".") : folder;

@@ -323,6 +323,16 @@ TEST_F(WindowSmoke, MuteVolumeAndPauseReachASoundAlreadyPlaying) {
   EXPECT_EQ(session.Quit(), 0) << session.Stderr();
 }
 
+// The 3D at half the resolution, scaled up under sharp screens, still
+// shows the same start screen.
+TEST_F(WindowSmoke, AHalfResolutionSceneShowsTheSameStartScreen) {
+  AutomationSession session(folder.Path() / "data", {"--seed", "7", "--scene-scale", "0.5"}, false);
+  WaitForGameScene(session);
+  session.Result({{"cmd", "step"}, {"frames", 30}});
+  CheckAgainstReference(Shot(session, "start-half"), "start");
+  EXPECT_EQ(session.Quit(), 0) << session.Stderr();
+}
+
 TEST_F(WindowSmoke, ScreenshotBeforeAnyFrameFailsAndSaysWhy) {
   AutomationSession session(folder.Path() / "data", {"--seed", "7"}, false);
   EXPECT_EQ(session.ErrorCode({{"cmd", "screenshot"}, {"path", (folder.Path() / "none.png").string()}}), "failed");
