@@ -207,8 +207,17 @@ void PhysicsSystem::Gather(double now, std::vector<Entry>& entries) {
     entry.tracked = i;
     Body* body = BodyOf(tracked[i], *collider);
     entry.body = body != nullptr && body->IsActiveAndEnabled() ? body : nullptr;
-    entry.shape = collider->GetWorldShape();
-    entry.bounds = entry.shape.GetBounds();
+    Tracked& record = tracked[i];
+    ShapeSource source{collider->GetNode().WorldVersion(), collider->shape,  collider->center,   collider->size,
+                       collider->radius,                   collider->height, collider->direction};
+    if (!record.shaped || !(record.source == source)) {
+      record.shape = collider->GetWorldShape();
+      record.bounds = record.shape.GetBounds();
+      record.source = source;
+      record.shaped = true;
+    }
+    entry.shape = record.shape;
+    entry.bounds = record.bounds;
     entry.swept = entry.bounds;
     const Tracked& sample = tracked[i];
     if (sample.sampled) {

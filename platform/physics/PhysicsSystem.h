@@ -81,8 +81,25 @@ class PhysicsSystem : public FrameSystem {
   // Long frames drop the time beyond this many steps rather than fall behind.
   static constexpr int kMaxStepsPerFrame = 8;
 
+  // What a volume's world shape is worked out from.
+  struct ShapeSource {
+    std::uint64_t worldVersion = 0;
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center;
+    Vec3 size;
+    float radius = 0;
+    float height = 0;
+    CapsuleAxis direction = CapsuleAxis::Y;
+    bool operator==(const ShapeSource&) const = default;
+  };
   struct Tracked {
     Ref<Collider> collider;
+    // The shape as last worked out: most volumes stand still, so it is
+    // reused until its node or its own values change.
+    bool shaped = false;
+    ShapeSource source;
+    WorldShape shape;
+    Bounds bounds;
     bool sampled = false;
     Vec3 lastCenter;
     double sampleTime = 0;

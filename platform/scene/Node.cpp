@@ -134,6 +134,7 @@ void Node::Recompute() const {
     }
     world.inverseOffset = shrink(back.Rotate(above.inverseOffset - localPosition));
   }
+  ++worldVersion;
   stale = false;
 }
 

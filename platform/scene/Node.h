@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -57,6 +58,12 @@ class Node {
   Vec3 InverseTransformPoint(const Vec3& point) const;
   // A point with the world rotation and lossy scale, in one read.
   WorldPose PoseOf(const Vec3& local) const;
+  // Changes each time the world placement is worked out anew, so a reader
+  // can keep what it derived from it until then.
+  std::uint64_t WorldVersion() const {
+    Fresh();
+    return worldVersion;
+  }
   Vec3 Forward() const { return Rotation().Rotate({0, 0, 1}); }
   Vec3 Right() const { return Rotation().Rotate({1, 0, 0}); }
   Vec3 Up() const { return Rotation().Rotate({0, 1, 0}); }
@@ -92,6 +99,7 @@ class Node {
   Vec3 localScale = Vec3::One();
   mutable World world;
   mutable bool stale = true;
+  mutable std::uint64_t worldVersion = 0;
 };
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -422,5 +423,44 @@ TEST_F(PhysicsFixture, TheSweepOrderFollowsVolumesThatMoveLeaveAndComeBack) {
     toucher->met.clear();
     Run(1);
     ASSERT_EQ(toucher->met, expected) << "frame " << frame;
+  }
+}
+
+TEST_F(PhysicsFixture, AStillVolumeIsMetOnceItsOwnValuesOrItsParentBringItOver) {
+  struct Case {
+    std::string name;
+    std::function<void(SceneObject& holder, Collider& volume)> change;
+  };
+  const std::vector<Case> cases = {
+      {"grown", [](SceneObject&, Collider& v) { v.size = {1, 1, 7}; }},
+      {"centre moved", [](SceneObject&, Collider& v) { v.center = {0, 0, -3}; }},
+      {"made a sphere", [](SceneObject&, Collider& v) {
+         v.shape = ColliderShape::Sphere;
+         v.radius = 3.2f;
+       }},
+      {"made a capsule along z", [](SceneObject&, Collider& v) {
+         v.shape = ColliderShape::Capsule;
+         v.radius = 0.5f;
+         v.height = 7;
+         v.direction = CapsuleAxis::Z;
+       }},
+      {"parent moved", [](SceneObject& holder, Collider&) { holder.GetNode().SetLocalPosition({0, 0, -3}); }},
+      {"parent scaled", [](SceneObject& holder, Collider&) { holder.GetNode().SetLocalScale({1, 1, 0.05f}); }},
+  };
+  for (const Case& c : cases) {
+    Engine run{EngineOptions{{}, 1, true, RegisterPhysicsTypes}};
+    SceneObject* holder = run.CreateObject("Holder");
+    SceneObject* piece = run.CreateObject("Piece", &holder->GetNode());
+    piece->GetNode().SetLocalPosition({0, 0, 3});
+    auto* volume = piece->AddComponent<Collider>();
+    SceneObject* heroine = run.CreateObject("Heroine");
+    heroine->AddComponent<Body>()->isKinematic = true;
+    heroine->AddComponent<Collider>()->size = {0.5f, 1, 0.5f};
+    auto* toucher = heroine->AddComponent<Toucher>();
+    run.Advance(3, 1.0f / 60);
+    ASSERT_TRUE(toucher->met.empty()) << c.name;
+    c.change(*holder, *volume);
+    run.Advance(1, 1.0f / 60);
+    EXPECT_EQ(toucher->met, std::vector<std::string>{"Piece"}) << c.name;
   }
 }
