@@ -82,6 +82,16 @@ Platform::Json AutomationWiring::TakeEvents() {
   return taken;
 }
 
+void AutomationWiring::DiscardPending() {
+  Platform::Json().swap(events);
+  events = Platform::Json::array();
+  TakeSounds();
+  TakeVibrations();
+  ads.TakeStats();
+  ads.TakeAdState();
+  ads.TakeShellRequests();
+}
+
 void AutomationWiring::OnRaise(std::string_view eventName, std::span<const RaiseArg> args) {
   if (events.size() >= kMaxKeptEvents) events.erase(events.begin(), events.begin() + kMaxKeptEvents / 2);
   Platform::Json payload = Platform::Json::array();

@@ -26,6 +26,10 @@ class AutomationWiring : public RaiseObserver {
 
   // [{"event", "args"}] raised since the previous call, in raise order.
   Platform::Json TakeEvents();
+  // Drops everything kept for a reader that never comes (bus events, sounds,
+  // vibrations, ad, shell and statistics requests): a long unrecorded
+  // session calls it every level so that memory stays flat.
+  void DiscardPending();
 
   void OnRaise(std::string_view eventName, std::span<const RaiseArg> args) override;
 

@@ -34,7 +34,7 @@ constexpr int kRssEarlyLevel = 10;
 
 constexpr const char* kUsage =
     "usage: glamdash --autoplay N [--policy good|idle|random|bad] [--seed S] [--seeds K] [--data-dir DIR]\n"
-    "                [--record FILE] [--headless]\n"
+    "                [--record FILE] [--rss-every N] [--frame-time SECONDS] [--plain-screens] [--headless]\n"
     "       glamdash --check-levels [FILE...]\n"
     "       glamdash --replay FILE\n";
 
@@ -47,12 +47,18 @@ bool ParseNumber(std::string_view text, N& out) {
 struct AutoplayLine {
   AutoplayOptions options;
   int seeds = 1;
+  int rssEvery = 0;  // print resident memory every this many levels; 0: only at the end
 };
 
 std::string ParseAutoplay(const std::vector<std::string_view>& args, AutoplayLine& out) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (arg == "--headless") continue;  // the bot plays headless whatever the display
+    if (arg == "--plain-screens") {
+      // Plain claims, only the chests the room asks for, no shop: the economy without the extras.
+      out.options.visitScreens = false;
+      continue;
+    }
     if (i + 1 >= args.size()) return std::string(arg) + (arg == "--autoplay" ? " needs a number of levels" : " needs a value");
     std::string_view value = args[++i];
     if (arg == "--autoplay") {
@@ -68,6 +74,17 @@ std::string ParseAutoplay(const std::vector<std::string_view>& args, AutoplayLin
     } else if (arg == "--seeds") {
       if (!ParseNumber(value, out.seeds) || out.seeds < 1) {
         return "--seeds needs a number of 1 or more, got \"" + std::string(value) + "\"";
+      }
+    } else if (arg == "--frame-time") {
+      // A phone steps 1/60 s; a soak that cares about the loop may step longer.
+      float seconds = 0;
+      if (!ParseNumber(value, seconds) || !(seconds >= 1.0f / 240 && seconds <= 0.1f)) {
+        return "--frame-time needs seconds from 1/240 to 0.1, got \"" + std::string(value) + "\"";
+      }
+      out.options.frameTime = seconds;
+    } else if (arg == "--rss-every") {
+      if (!ParseNumber(value, out.rssEvery) || out.rssEvery < 1) {
+        return "--rss-every needs a number of levels of 1 or more, got \"" + std::string(value) + "\"";
       }
     } else if (arg == "--data-dir") {
       if (value.empty()) return "--data-dir needs a folder";
@@ -94,7 +111,10 @@ void PrintLevel(std::ostream& out, const LevelResult& r) {
   out << "level " << std::setw(4) << r.number << "  " << std::left << std::setw(18) << r.level << std::right << "  "
       << std::left << std::setw(7) << OutcomeName(r.outcome) << std::right << "  good " << r.good << "  followers "
       << r.followers << (r.allGood ? "  all-good" : "") << "  cash +" << r.cash << "  diamonds +" << r.diamonds
-      << "  keys +" << r.keys << "  " << Fixed(r.runSeconds, 1) << " s\n";
+      << "  keys +" << r.keys << "  " << Fixed(r.runSeconds, 1) << " s" << (r.multiplied ? "  claim x3" : "");
+  if (r.chests > 0) out << "  chests " << r.chests;
+  if (r.bought > 0) out << "  bought " << r.bought;
+  out << '\n' << std::flush;
 }
 
 int RunAutoplay(const AutoplayLine& line, std::ostream& out, std::ostream& err) {
@@ -130,6 +150,9 @@ int RunAutoplay(const AutoplayLine& line, std::ostream& out, std::ostream& err) 
       if (line.seeds == 1) PrintLevel(out, result);
       economy.Add(i, result);
       if (s == 0 && i + 1 == kRssEarlyLevel) rssEarly = ResidentMegabytes();
+      if (line.rssEvery > 0 && (i + 1) % line.rssEvery == 0) {
+        out << "memory: " << Fixed(ResidentMegabytes(), 1) << " MB resident after level " << i + 1 << '\n' << std::flush;
+      }
       won += result.outcome == LevelResult::Outcome::Won ? 1 : 0;
       lost += result.outcome == LevelResult::Outcome::Lost ? 1 : 0;
       timedOut += result.outcome == LevelResult::Outcome::Timeout ? 1 : 0;

@@ -5,6 +5,8 @@
 
 #include "app/GameApp.h"
 #include "character/CharacterMovement.h"
+#include "character/Equipable.h"
+#include "core/CurrencyManager.h"
 #include "core/BusSystem.h"
 #include "core/GameManager.h"
 #include "core/LevelManager.h"
@@ -12,6 +14,12 @@
 #include "platform/automation/PrefsCommand.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/Button.h"
+#include "screens/ChestItem.h"
+#include "screens/UIManager.h"
+#include "screens/Win.h"
+#include "shop/ShopItem.h"
+#include "shop/ShopManager.h"
 
 namespace GlamDash {
 
@@ -21,8 +29,13 @@ constexpr int kLoadingFrames = 120;
 // Without the screens, the claim comes this long after the end line, about
 // when the win screen's button shows.
 constexpr float kEndScreenSeconds = 2;
-// How long the bot waits for a screen's control to take a tap.
-constexpr int kScreenFrames = 600;
+// How long the bot waits for a screen's control to take a tap, counted in
+// frames (a panel can stop game time); the start screen gets longer, for
+// the chest room and the shop.
+constexpr float kScreenSeconds = 10;
+constexpr float kStartScreenSeconds = 60;
+// A video claim that has not loaded the next level by then is given up.
+constexpr float kVideoSeconds = 5;
 constexpr int kTryEveryFrames = 6;
 
 const char* PhaseName(FingerEvent::Phase phase) {
@@ -61,6 +74,34 @@ int CashReward() {
   return config != nullptr ? config->GetRemoteValue(RemoteParameter::CashReward) : 100;
 }
 
+// The shown button bound to this operation, as a finger finds it on screen.
+Platform::SceneObject* ButtonFor(Platform::Engine& engine, const std::string& op,
+                                 Platform::SceneObject* within = nullptr) {
+  for (Platform::Button* button : engine.FindAll<Platform::Button>()) {
+    for (const Platform::ClickBinding& binding : button->clickBindings) {
+      if (binding.op != op) continue;
+      Platform::SceneObject* object = &button->Object();
+      if (within == nullptr) return object;
+      for (Platform::SceneObject* up = object; up != nullptr; up = up->Parent()) {
+        if (up == within) return object;
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool ShownObject(const Platform::ObjectRef& ref) {
+  Platform::SceneObject* object = ref.Get();
+  return object != nullptr && object->ActiveInHierarchy();
+}
+
+// Shown and grown in: a control still scaled to nothing cannot be hit.
+bool Tappable(const Platform::ObjectRef& ref) {
+  return ShownObject(ref) && ref.Get()->GetNode().LossyScale().x > 0.5f;
+}
+
+bool OutfitPiece(CollectibleType type) { return static_cast<int>(type) <= static_cast<int>(CollectibleType::Eyes); }
+
 }  // namespace
 
 const char* OutcomeName(LevelResult::Outcome outcome) {
@@ -75,7 +116,15 @@ const char* OutcomeName(LevelResult::Outcome outcome) {
   return "?";
 }
 
-AutoplayRunner::AutoplayRunner(AutoplayOptions given) : options(std::move(given)), bot(options.policy, options.seed) {}
+AutoplayRunner::AutoplayRunner(AutoplayOptions given)
+    : options(std::move(given)),
+      bot(options.policy, options.seed),
+      choices(options.visitScreens ? options.policy : AutoplayPolicy::Idle, options.seed) {}
+
+void AutoplayRunner::SetPolicy(AutoplayPolicy policy) {
+  bot = AutoplayBot(policy, options.seed);
+  choices = AutoplayChoices(options.visitScreens ? policy : AutoplayPolicy::Idle, options.seed);
+}
 
 AutoplayRunner::~AutoplayRunner() {
   if (subscribed) {
@@ -83,6 +132,7 @@ AutoplayRunner::~AutoplayRunner() {
     BusSystem::OnUpdateCurrency.Unsubscribe(this, &AutoplayRunner::HandleUpdateCurrency);
     BusSystem::OnMagnetActivate.Unsubscribe(this, &AutoplayRunner::HandleMagnetActivate);
     BusSystem::OnNewLevelLoad.Unsubscribe(this, &AutoplayRunner::HandleNewLevelLoad);
+    BusSystem::OnChestOpen.Unsubscribe(this, &AutoplayRunner::HandleChestOpen);
   }
   if (engine) {
     engine->Shutdown();
@@ -123,6 +173,7 @@ std::string AutoplayRunner::Start() {
   BusSystem::OnUpdateCurrency.Subscribe(this, &AutoplayRunner::HandleUpdateCurrency);
   BusSystem::OnMagnetActivate.Subscribe(this, &AutoplayRunner::HandleMagnetActivate);
   BusSystem::OnNewLevelLoad.Subscribe(this, &AutoplayRunner::HandleNewLevelLoad);
+  BusSystem::OnChestOpen.Subscribe(this, &AutoplayRunner::HandleChestOpen);
   subscribed = true;
   // The first level comes with the game manager's first frame.
   for (int i = 0; i < 10 && !loaded; ++i) Step();
@@ -200,6 +251,8 @@ void AutoplayRunner::HandleMagnetActivate() { current.allGood = true; }
 
 void AutoplayRunner::HandleNewLevelLoad() { loaded = true; }
 
+void AutoplayRunner::HandleChestOpen() { ++current.chests; }
+
 int AutoplayRunner::FollowersWithHer() const {
   CharacterMovement* heroine = Heroine();
   if (heroine == nullptr) return 0;
@@ -222,20 +275,23 @@ bool AutoplayRunner::DismissOffers() {
   return Press("QXTOOL.SuitBuyPanel", "CloseBtn");
 }
 
+std::int64_t AutoplayRunner::FramesFor(float seconds) const {
+  return static_cast<std::int64_t>(seconds / options.frameTime);
+}
+
+bool AutoplayRunner::PressObject(Platform::SceneObject* object) {
+  if (object == nullptr) return false;
+  std::string path = object->Path();
+  if (!screens->Click(path)) return false;
+  if (recorder) recorder->Request({{"cmd", "click"}, {"target", {{"path", path}}}});
+  return true;
+}
+
 void AutoplayRunner::StartRun() {
   if (screens->Present()) {
-    const std::string controller = AutoplayScreens::kController;
-    for (int i = 0; i < kScreenFrames; ++i) {
-      // The chest room opens over the start screen while three keys are held.
-      if (i % kTryEveryFrames == 0) {
-        if (DismissOffers()) {
-          // the suit offer over the start screen
-        } else if (screens->Shown(screens->PathOf(controller, "chestPanel"))) {
-          Press(controller, "continueChestButton");
-        } else if (Press(controller, "startButton")) {
-          return;
-        }
-      }
+    const std::int64_t budget = FramesFor(kStartScreenSeconds);
+    for (std::int64_t i = 0; i < budget; ++i) {
+      if (i % kTryEveryFrames == 0 && StartScreenTap()) return;
       Step();
     }
     Platform::Log::Warning("autoplay: the start screen never took the tap; starting the level through the bus");
@@ -243,15 +299,140 @@ void AutoplayRunner::StartRun() {
   CallBus("CallNewLevelStart", Platform::Json::array());
 }
 
+bool AutoplayRunner::StartScreenTap() {
+  if (DismissOffers()) return false;  // the suit offer over the start screen
+  if (ChestRoomTap()) return false;    // it opens over the start screen while three keys are held
+  if (ShopTap()) return false;
+  return Press(AutoplayScreens::kController, "startButton");
+}
+
+bool AutoplayRunner::ChestRoomTap() {
+  UIManager* ui = engine->FindFirst<UIManager>(true);
+  if (ui == nullptr || !ShownObject(ui->chestPanel)) return false;
+  if (!visits.chestRoomSeen) {
+    visits.chestRoomSeen = true;
+    visits.spareChests = choices.OpenSpareChests();
+    visits.moreKeys = visits.spareChests && choices.WatchForMoreKeys();
+  }
+  if (ui->chestPanelIsClosing) return true;  // the closed chests are being shown off
+  if (ShownObject(ui->chestBestPanel)) {
+    PressObject(ButtonFor(*engine, "Hide", ui->chestBestPanel.Get()));
+    return true;
+  }
+  std::vector<Platform::SceneObject*> unopened;
+  for (const Platform::ObjectRef& ref : ui->chestItemsList) {
+    Platform::SceneObject* chest = ref.Get();
+    ChestItem* item = chest != nullptr ? chest->GetComponent<ChestItem>() : nullptr;
+    if (item != nullptr && !item->IsOpened()) unopened.push_back(chest);
+  }
+  CurrencyManager* wallet = CurrencyManager::Instance();
+  const int keys = wallet != nullptr ? wallet->keys : 0;
+  // The room lets her go only after three chests (or six, or nine).
+  const bool offered = ShownObject(ui->continueChestButton);
+  if (keys > 0 && !unopened.empty() && (!offered || visits.spareChests)) {
+    PressObject(unopened[choices.PickChest(unopened.size())]);
+    return true;
+  }
+  // The video covers the room until its keys arrive.
+  if (keys == 0 && frames < visits.keysVideoUntil) return true;
+  if (visits.moreKeys && !unopened.empty() && keys == 0 && ShownObject(ui->moreKeysButton)) {
+    if (PressObject(ui->moreKeysButton.Get())) visits.keysVideoUntil = frames + FramesFor(kVideoSeconds);
+    return true;
+  }
+  if (Tappable(ui->continueChestButton)) PressObject(ui->continueChestButton.Get());
+  return true;
+}
+
+bool AutoplayRunner::GoodOnHer(CollectibleType type, int id) const {
+  CharacterMovement* heroine = Heroine();
+  if (heroine == nullptr) return false;
+  for (Equipable* piece : heroine->Object().GetComponentsInChildren<Equipable>(true)) {
+    if (piece->type == type && piece->id == id && piece->isGood) return true;
+  }
+  return false;
+}
+
+std::vector<ShopOffer> AutoplayRunner::ShopOffers() const {
+  std::vector<ShopOffer> offers;
+  ShopManager* shop = engine->FindFirst<ShopManager>(true);
+  if (shop == nullptr) return offers;
+  for (std::size_t i = 0; i < shop->shopItems.size(); ++i) {
+    ShopItem* item = shop->shopItems[i].Get();
+    if (item == nullptr || item->isUnlocked() || item->isFree || item->randomUnlock) continue;
+    if (!OutfitPiece(item->itemType)) continue;
+    if (item->costType != CurrencyType::SC && item->costType != CurrencyType::HC) continue;
+    offers.push_back({static_cast<int>(i), item->itemType, item->id, item->costType, static_cast<int>(item->cost),
+                      GoodOnHer(item->itemType, item->id)});
+  }
+  return offers;
+}
+
+bool AutoplayRunner::ShopTap() {
+  if (visits.shopDone) return false;
+  ShopManager* shop = engine->FindFirst<ShopManager>(true);
+  CurrencyManager* wallet = CurrencyManager::Instance();
+  if (shop == nullptr || wallet == nullptr) {
+    visits.shopDone = true;
+    return false;
+  }
+  if (!visits.shopPlanned) {
+    visits.shopPlanned = true;
+    GameManager* game = GameManager::Instance();
+    bool tutorial = game != nullptr && game->isTutorial;
+    visits.purchases = choices.PickPurchases(ShopOffers(), tutorial, wallet->cash, wallet->diamonds);
+  }
+  const bool open = ShownObject(shop->shopHolder);
+  if (!open) {
+    if (visits.purchases.empty() || visits.shopOpened) {
+      visits.shopDone = true;
+      return false;
+    }
+    visits.shopOpened = PressObject(ButtonFor(*engine, "OpenShop"));
+    return true;
+  }
+  if (!visits.purchases.empty()) {
+    std::size_t index = static_cast<std::size_t>(visits.purchases.front());
+    visits.purchases.erase(visits.purchases.begin());
+    ShopItem* item = index < shop->shopItems.size() ? shop->shopItems[index].Get() : nullptr;
+    if (item != nullptr && PressObject(&item->Object()) && item->isUnlocked()) ++current.bought;
+    return true;
+  }
+  PressObject(ButtonFor(*engine, "CloseShop", shop->shopHolder.Get()));
+  return true;
+}
+
 void AutoplayRunner::Claim() {
   if (screens->Present()) {
-    for (int i = 0; i < kScreenFrames; ++i) {
-      if (i % kTryEveryFrames == 0) {
-        bool pressed = won ? Press(AutoplayScreens::kController, "continueButton") : Press("Lose", "StartButton");
-        if (pressed) return;
+    Win* win = engine->FindFirst<Win>(true);
+    bool multiply = won && win != nullptr && choices.TakeMultipliedClaim();
+    std::int64_t videoDeadline = -1;
+    const std::int64_t budget = FramesFor(kScreenSeconds);
+    for (std::int64_t i = 0; i < budget && !loaded; ++i) {
+      if (multiply && videoDeadline >= 0 && frames > videoDeadline) {
+        Platform::Log::Warning("autoplay: the video claim never came; claiming plainly");
+        multiply = false;
+        videoDeadline = -1;
+        current.multiplied = false;
+      }
+      if (i % kTryEveryFrames == 0 && videoDeadline < 0) {
+        if (multiply) {
+          // Shown only if its video was ready as the screen opened; it
+          // reacts a moment later.
+          if (!ShownObject(win->X3)) {
+            multiply = false;
+          } else if (PressObject(win->X3.Get())) {
+            videoDeadline = frames + FramesFor(kVideoSeconds);
+            current.multiplied = true;
+          }
+        }
+        if (!multiply) {
+          bool pressed = won ? Press(AutoplayScreens::kController, "continueButton") : Press("Lose", "StartButton");
+          if (pressed) return;
+        }
       }
       Step();
     }
+    if (loaded) return;
     Platform::Log::Warning("autoplay: the end screen never took the tap; claiming through the bus");
   }
   // The end screen's claim: the reward, then the next level's load.
@@ -286,6 +467,12 @@ LevelResult AutoplayRunner::PlayLevel(bool claim, std::optional<int> next) {
   }
   levelDone = false;
   won = false;
+  visits = Visits{};
+  if (!recorder) {
+    // Nobody reads these outside a recording; kept, they pile up level after level.
+    wiring->DiscardPending();
+    Platform::Log::TakeLines();
+  }
   bot.Reset(*engine, engine->GetTime().time);
   StepFor(options.startDelay);
   StartRun();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "app/AutoplayChoices.h"
 #include "app/AutoplayScreens.h"
 #include "app/AutomationWiring.h"
 #include "app/ReplayRecorder.h"
@@ -33,6 +34,11 @@ struct LevelResult {
   int keys = 0;
   int endLines = 0;     // times the end line was reached (once, in a sound level)
   float runSeconds = 0;  // game time from the start wait's end to the end line
+  // On the screens around the run: chests opened on its start screen, shop
+  // pieces bought there, and whether its claim was the video's.
+  int chests = 0;
+  int bought = 0;
+  bool multiplied = false;
 };
 
 const char* OutcomeName(LevelResult::Outcome outcome);
@@ -48,6 +54,9 @@ struct AutoplayOptions {
   // cares about the level loop may take longer steps.
   float frameTime = 1.0f / 60;
   std::filesystem::path recordTo;  // empty: no recording
+  // The screens between runs by the policy (the video claim, spare chests,
+  // the shop); off, only what the screens need to let her through.
+  bool visitScreens = true;
 };
 
 // Plays levels through the real game: starts it in a data folder, taps
@@ -71,7 +80,7 @@ class AutoplayRunner {
   void LoadTemplate(int index);
   // The template the next level load takes, as a saved game on it would.
   void SetNextTemplate(int index);
-  void SetPolicy(AutoplayPolicy policy) { bot = AutoplayBot(policy, options.seed); }
+  void SetPolicy(AutoplayPolicy policy);
   void SetStartDelay(float seconds) { options.startDelay = seconds; }
   // Ends the game in order; the recording, if any, is written.
   std::string Finish();
@@ -85,6 +94,7 @@ class AutoplayRunner {
   void HandleUpdateCurrency(CurrencyType type, float amount);
   void HandleMagnetActivate();
   void HandleNewLevelLoad();
+  void HandleChestOpen();
 
  private:
   CharacterMovement* Heroine() const;
@@ -100,6 +110,17 @@ class AutoplayRunner {
   // While a panel has stopped game time, closes the offers a player would
   // wave away; true when it pressed something.
   bool DismissOffers();
+  bool PressObject(Platform::SceneObject* object);
+  // One tap on the start screen or what stands over it; true once the run
+  // has been started.
+  bool StartScreenTap();
+  // While the chest room is open: taps in it (or waits); false when closed.
+  bool ChestRoomTap();
+  // The shop visit this start screen's policy wants; false when done.
+  bool ShopTap();
+  std::vector<ShopOffer> ShopOffers() const;
+  bool GoodOnHer(CollectibleType type, int id) const;
+  std::int64_t FramesFor(float seconds) const;
   int FollowersWithHer() const;
 
   AutoplayOptions options;
@@ -110,6 +131,18 @@ class AutoplayRunner {
   std::unique_ptr<ReplayRecorder> recorder;
   std::unique_ptr<AutoplayScreens> screens;
   AutoplayBot bot;
+  AutoplayChoices choices;
+  // This start screen's visits.
+  struct Visits {
+    bool chestRoomSeen = false;
+    bool spareChests = false;
+    bool moreKeys = false;
+    std::int64_t keysVideoUntil = -1;  // frames: the more-keys video is showing
+    bool shopPlanned = false;
+    bool shopOpened = false;
+    bool shopDone = false;
+    std::vector<int> purchases;  // catalogue indices still to buy
+  } visits;
   std::vector<FingerEvent> fingers;
   std::int64_t frames = 0;
   bool subscribed = false;

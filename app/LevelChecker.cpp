@@ -356,6 +356,7 @@ int LevelChecker::Run(const std::vector<std::filesystem::path>& files, std::ostr
   Platform::Log::TakeLines();
   AutoplayOptions options;
   options.policy = AutoplayPolicy::Good;
+  options.visitScreens = false;  // the levels are checked, not the wallet
   AutoplayRunner runner(options);
   std::string error = runner.Start();
   std::vector<Platform::LogLine> startLog = Platform::Log::TakeLines();

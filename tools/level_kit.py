@@ -22,6 +22,7 @@ GOOD_IDS = (1, 2, 3, 4)
 BAD_IDS = (0,)
 WISH_IDS = (1, 3)
 WISH_TYPES = ("Hair", "Dress", "Shoes", "Legs", "Accessory")
+BOY_LOOKS = 7  # the boy models' looks, Boy_0 to Boy_6, one per shop boy
 
 
 class Level:
@@ -229,10 +230,10 @@ def _guy(level, name, position, kind, item_id):
                              "fields": {"effect": "hearts", "looping": True, "playOnEnable": True}}]},
             {"name": "Model",
              "components": [{"type": "SkinGuy",
-                             "fields": {"skinList": [{"path": f"{root}/Model/Look{k}"} for k in range(3)]}}],
+                             "fields": {"skinList": [{"path": f"{root}/Model/Look{k}"} for k in range(BOY_LOOKS)]}}],
              "children": [{"name": f"Look{k}",
                            "components": [{"type": "Renderer", "fields": {"mesh": "boy", "materials": [f"Boy_{k}"]}}]}
-                          for k in range(3)] + [
+                          for k in range(BOY_LOOKS)] + [
                  {"name": "Rig", "components": [{"type": "Animator", "fields": {
                      "controller": "Male", "state": "Male Idle",
                      "states": ["Male Idle", "Male Running", "Male Disapoint", "Male Blow Kiss"]}}]}]},

@@ -10,6 +10,7 @@
 #include "app/AutoplayRunner.h"
 #include "app/EconomyReport.h"
 #include "app/ReplayPlayer.h"
+#include "core/BusSystem.h"
 #include "platform/diagnostics/Log.h"
 #include "support/TempDir.h"
 
@@ -49,6 +50,41 @@ TEST_F(AutoplaySoak, FiftyLevelsEachEndOnceAndPay) {
   EXPECT_EQ(runner.Finish(), "");
 }
 
+using AutoplayScreensByPolicy = QuietLog;
+
+// With keys and cash in the wallet from the start, the good player buys good
+// pieces on the first start screen, takes the video claim, and on the next
+// start screen opens the chest room's chests beyond the three it asks for;
+// the bad one buys nothing, claims plainly and opens only those three.
+TEST_F(AutoplayScreensByPolicy, TheGoodPlayerTakesTheRewardsAndShopsTheBadOneDoesNot) {
+  for (AutoplayPolicy policy : {AutoplayPolicy::Good, AutoplayPolicy::Bad}) {
+    SCOPED_TRACE(GlamDash::PolicyName(policy));
+    AutoplayOptions options;
+    options.policy = policy;
+    options.seed = 5;
+    options.frameTime = 1.0f / 30;
+    AutoplayRunner runner(options);
+    ASSERT_EQ(runner.Start(), "");
+    GlamDash::BusSystem::CallUpdateCurrency(GlamDash::CurrencyType::SC, 1000);
+    GlamDash::BusSystem::CallUpdateCurrency(GlamDash::CurrencyType::Key, 3);
+    LevelResult first = runner.PlayLevel();
+    LevelResult second = runner.PlayLevel();
+    EXPECT_EQ(first.chests, 0) << "the room opens only after a claim";
+    if (policy == AutoplayPolicy::Good) {
+      ASSERT_EQ(first.outcome, LevelResult::Outcome::Won);
+      EXPECT_GE(first.bought, 2) << "1000 cash buys several good pieces";
+      EXPECT_TRUE(first.multiplied);
+      EXPECT_GE(first.cash, 300) << "the video claim pays three times";
+      EXPECT_GT(second.chests, 3) << "spare keys and the more-keys video open more";
+    } else {
+      EXPECT_EQ(first.bought + second.bought, 0);
+      EXPECT_FALSE(first.multiplied || second.multiplied);
+      EXPECT_EQ(second.chests, 3);
+    }
+    EXPECT_EQ(runner.Finish(), "");
+  }
+}
+
 using AutoplayReplay = QuietLog;
 
 TEST_F(AutoplayReplay, ARecordedRunReplaysToTheSameEventsAndProgressAndATamperedOneDoesNot) {
@@ -84,6 +120,8 @@ TEST(AutoplayCommandLine, BadArgumentsExitWithTwoAndSayWhy) {
       {"--autoplay", "2", "--seeds", "2", "--record", "a.replay"},
       {"--autoplay", "1", "--check-levels"},
       {"--autoplay", "1", "--frames", "5"},
+      {"--autoplay", "1", "--frame-time", "1"},
+      {"--autoplay", "1", "--rss-every", "0"},
       {"--replay"},
   };
   for (const auto& args : lines) {

@@ -48,6 +48,7 @@ class GameRunner {
     Platform::Log::SetEchoToStderr(false);
     GlamDash::AutoplayOptions options;
     options.frameTime = frameTime;
+    options.visitScreens = false;  // as the command checks: the levels, not the wallet
     runner = std::make_unique<AutoplayRunner>(options);
     error = runner->Start();
   }
