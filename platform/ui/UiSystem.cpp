@@ -75,7 +75,14 @@ void UiSystem::CollectDrawOrder(std::vector<Canvas*>& shown) const {
     Canvas* canvas = each.Get();
     if (canvas != nullptr && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) shown.push_back(canvas);
   }
-  std::stable_sort(shown.begin(), shown.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Stable insertion: a handful of canvases, and std::stable_sort would
+  // allocate its buffer every frame.
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    Canvas* moving = shown[i];
+    std::size_t j = i;
+    for (; j > 0 && moving->sortingOrder < shown[j - 1]->sortingOrder; --j) shown[j] = shown[j - 1];
+    shown[j] = moving;
+  }
 }
 
 void UiSystem::Layout() {
