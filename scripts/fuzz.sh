@@ -18,6 +18,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The harnesses' own scratch folders go inside it, so they leave nothing behind.
+export TMPDIR="$work"
 for corpus in "$root"/tests/fuzz/corpus/*/; do
   name="$(basename "$corpus")"
   mkdir -p "$work/$name"
