@@ -423,6 +423,8 @@ int LevelChecker::Run(const std::vector<std::filesystem::path>& files, std::ostr
     }
   }
 
+  // A level is built when first reached, above: its file's problems are told now.
+  for (Platform::LogLine& line : Platform::Log::TakeLines()) startLog.push_back(std::move(line));
   int failing = 0;
   for (const Entry& entry : entries) {
     Platform::SceneObject* level = levels->levelList[static_cast<std::size_t>(entry.index)].Get();

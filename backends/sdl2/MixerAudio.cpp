@@ -47,9 +47,10 @@ void* Samples(const std::string& clip, unsigned& bytes) {
 MixerAudio::MixerAudio() = default;
 
 MixerAudio::~MixerAudio() {
+  if (device == Device::Opening) FinishOpening();
   for (std::thread& maker : makers) maker.join();
   for (Made& each : made) std::free(each.samples);
-  if (!open) return;
+  if (!Playing()) return;
   Mix_HaltChannel(-1);
   for (auto& [name, chunk] : chunks) {
     std::free(chunk->abuf);
@@ -60,22 +61,48 @@ MixerAudio::~MixerAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool MixerAudio::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "): playing silently");
-    return false;
-  }
+std::string MixerAudio::OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
   if (Mix_OpenAudio(SoundSynth::kRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    Log::Warning(std::string("audio: no sound device (") + Mix_GetError() + "): playing silently");
+    std::string error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return error;
   }
-  open = true;
   Mix_AllocateChannels(kChannels);
+  return {};
+}
+
+void MixerAudio::Open() {
+  if (device != Device::Closed) return;
+  device = Device::Opening;
   StartMaking();
+  opener = std::thread([this] {
+    openError = OpenDevice();
+    openerDone.store(true, std::memory_order_release);
+  });
+}
+
+bool MixerAudio::Settle() {
+  if (device == Device::Opening && openerDone.load(std::memory_order_acquire)) FinishOpening();
+  return device == Device::Opening || device == Device::Open;
+}
+
+void MixerAudio::FinishOpening() {
+  opener.join();
+  if (!openError.empty()) {
+    device = Device::Missing;
+    waiting.clear();
+    Log::Warning("audio: no sound device (" + openError + "): playing silently");
+    return;
+  }
+  device = Device::Open;
   Log::Info(std::string("audio: playing on \"") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") +
             "\"");
-  return true;
+}
+
+bool MixerAudio::WaitForDevice() {
+  if (device == Device::Opening) FinishOpening();
+  return Playing();
 }
 
 // The music is the long one: it gets a maker of its own, the effects the
@@ -98,8 +125,10 @@ void MixerAudio::StartMaking() {
   makers.emplace_back(make, std::vector<std::string>{"bgm_main"});
 }
 
+// Sounds are handed to the mixer once the device is open; with none they
+// are let go.
 void MixerAudio::TakeMade() {
-  if (making.empty()) return;
+  if (making.empty() || device == Device::Opening) return;
   std::vector<Made> taken;
   {
     std::lock_guard lock(madeMutex);
@@ -107,11 +136,16 @@ void MixerAudio::TakeMade() {
   }
   for (Made& each : taken) {
     making.erase(each.clip);
-    Wrap(std::move(each));
+    if (Playing()) {
+      Wrap(std::move(each));
+    } else {
+      std::free(each.samples);
+    }
   }
 }
 
 void MixerAudio::WaitUntilMade() {
+  if (device == Device::Opening) FinishOpening();
   for (std::thread& maker : makers) maker.join();
   makers.clear();
   TakeMade();
@@ -174,10 +208,10 @@ void MixerAudio::StartShot(const std::string& source, Mix_Chunk* chunk, float vo
 }
 
 void MixerAudio::Play(const std::string& source, const std::string& clip, bool loop, float volume) {
-  if (!open) return;
+  if (!Settle()) return;
   std::erase_if(waiting, [&](const Waiting& each) { return each.source == source && !each.oneShot; });
-  Mix_Chunk* chunk = ChunkFor(clip);
-  if (chunk == nullptr && BeingMade(clip)) {
+  Mix_Chunk* chunk = Playing() ? ChunkFor(clip) : nullptr;
+  if (!Playing() || (chunk == nullptr && BeingMade(clip))) {
     Halt(sources[source].main);
     waiting.push_back({source, clip, false, loop, volume, Now()});
     return;
@@ -186,9 +220,9 @@ void MixerAudio::Play(const std::string& source, const std::string& clip, bool l
 }
 
 void MixerAudio::PlayOneShot(const std::string& source, const std::string& clip, float volume) {
-  if (!open) return;
-  Mix_Chunk* chunk = ChunkFor(clip);
-  if (chunk == nullptr && BeingMade(clip)) {
+  if (!Settle()) return;
+  Mix_Chunk* chunk = Playing() ? ChunkFor(clip) : nullptr;
+  if (!Playing() || (chunk == nullptr && BeingMade(clip))) {
     waiting.push_back({source, clip, true, false, volume, Now()});
     return;
   }
@@ -196,9 +230,13 @@ void MixerAudio::PlayOneShot(const std::string& source, const std::string& clip,
 }
 
 void MixerAudio::Update() {
-  if (!open || waiting.empty()) return;
-  TakeMade();
+  if (!Settle() || waiting.empty()) return;
   double now = Now();
+  if (!Playing()) {
+    std::erase_if(waiting, [&](const Waiting& each) { return each.oneShot && now - each.askedAt > kTimelyShot; });
+    return;
+  }
+  TakeMade();
   std::vector<Waiting> ready;
   std::erase_if(waiting, [&](const Waiting& each) {
     if (each.oneShot && now - each.askedAt > kTimelyShot) return true;
@@ -217,7 +255,7 @@ void MixerAudio::Update() {
 }
 
 void MixerAudio::Stop(const std::string& source) {
-  if (!open) return;
+  if (!Settle()) return;
   std::erase_if(waiting, [&](const Waiting& each) { return each.source == source; });
   auto it = sources.find(source);
   if (it == sources.end()) return;
@@ -227,7 +265,7 @@ void MixerAudio::Stop(const std::string& source) {
 }
 
 void MixerAudio::SetVolume(const std::string& source, float volume) {
-  if (!open) return;
+  if (!Playing()) return;
   auto it = sources.find(source);
   if (it == sources.end() || it->second.volume == volume) return;
   it->second.volume = volume;
@@ -239,7 +277,7 @@ void MixerAudio::SetVolume(const std::string& source, float volume) {
 
 std::vector<std::string> MixerAudio::SoundingSources() const {
   std::vector<std::string> sounding;
-  if (!open) return sounding;
+  if (!Playing()) return sounding;
   for (const auto& [path, voices] : sources) {
     bool any = StillOurs(voices.main) ||
                std::any_of(voices.shots.begin(), voices.shots.end(), [](const Voice& shot) { return StillOurs(shot); });
@@ -248,9 +286,11 @@ std::vector<std::string> MixerAudio::SoundingSources() const {
   return sounding;
 }
 
+// Remembered while the device opens: what starts then starts paused.
 void MixerAudio::SetPaused(bool value) {
-  if (!open || paused == value) return;
+  if (paused == value) return;
   paused = value;
+  if (!Playing()) return;
   if (paused) {
     Mix_Pause(-1);
   } else {
@@ -265,7 +305,10 @@ namespace Platform::Sdl2 {
 void MixerAudio::Reset() {
   sources.clear();
   waiting.clear();
-  if (!open) return;
+  if (!Playing()) {
+    paused = false;
+    return;
+  }
   Mix_HaltChannel(-1);
   SetPaused(false);
 }

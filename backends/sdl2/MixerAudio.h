@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -15,9 +16,10 @@ namespace Platform::Sdl2 {
 // SoundSynth. Each audio source (by its object's path) has one main voice
 // (Play: once or looping) and any number of one-shots laid over it. With no
 // sound device it logs one line and plays silently; nothing fails. The
-// sounds are made on threads of their own while the game starts: what is
-// asked for before its sound is made starts once it is (a one-shot only
-// while it is still timely).
+// device is opened and the sounds are made on threads of their own while
+// the game starts (a device that is not there can take a tenth of a second
+// to say so): what is asked for before the device is open or its sound is
+// made starts once it is (a one-shot only while it is still timely).
 class MixerAudio {
  public:
   MixerAudio();
@@ -25,10 +27,11 @@ class MixerAudio {
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
-  // Opens the device and makes the known sounds; false (logged) when there
-  // is no device, after which every call does nothing.
-  bool Open();
-  bool IsOpen() const { return open; }
+  // Starts opening the device and making the known sounds. With no device
+  // (logged once it is known) every call does nothing.
+  void Open();
+  // Blocks until the device is open (true) or known to be missing.
+  bool WaitForDevice();
 
   void Play(const std::string& source, const std::string& clip, bool loop, float volume);
   void PlayOneShot(const std::string& source, const std::string& clip, float volume);
@@ -42,7 +45,8 @@ class MixerAudio {
   void Reset();
   // Once a frame: starts what waited for its sound to be made.
   void Update();
-  // Blocks until every sound of the start-up is made (tests, benchmarks).
+  // Blocks until the device is settled and every sound of the start-up is
+  // made (tests, benchmarks).
   void WaitUntilMade();
 
  private:
@@ -70,6 +74,15 @@ class MixerAudio {
     double askedAt = 0;
   };
 
+  enum class Device { Closed, Opening, Open, Missing };
+
+  // On the opener's thread: empty, or why there is no device.
+  static std::string OpenDevice();
+  // Takes the opener's outcome once it is in; true while the device may
+  // still come (what is asked for waits) or is open.
+  bool Settle();
+  void FinishOpening();
+  bool Playing() const { return device == Device::Open; }
   void StartMaking();
   void TakeMade();
   bool BeingMade(const std::string& clip) const { return making.count(clip) != 0; }
@@ -81,7 +94,10 @@ class MixerAudio {
   static bool StillOurs(const Voice& voice);
   static void Halt(Voice& voice);
 
-  bool open = false;
+  Device device = Device::Closed;
+  std::thread opener;
+  std::atomic<bool> openerDone{false};
+  std::string openError;  // the opener's, read once it is done
   bool paused = false;
   std::map<std::string, Mix_Chunk*> chunks;
   std::map<std::string, SourceVoices> sources;

@@ -116,6 +116,8 @@ std::shared_ptr<Sdl2Window> Sdl2Window::Open(const WindowOptions& options, std::
 }
 
 Sdl2Window::~Sdl2Window() {
+  // The device's opener inits SDL's audio: it must be done before SDL goes.
+  audio.WaitForDevice();
   writer.Drain();
   if (context != nullptr) {
     if (frameDone != nullptr) glDeleteSync(static_cast<GLsync>(frameDone));

@@ -70,6 +70,8 @@ std::string ReadComponentRef(const Json& value, const ValueContext& context,
   if (auto error = ReadPath(value, path, index); !error.empty()) return error;
   SceneObject* object = context.Resolve(path);
   if (object == nullptr) return "no object at path \"" + path + "\"";
+  // Through its handle, so a template built when first needed has its components.
+  object = object->GetEngine().ResolveObject(object->Id());
   out = pick(*object, index);
   if (out == nullptr) return "no component of the expected type on \"" + path + "\"";
   return {};

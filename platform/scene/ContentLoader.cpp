@@ -41,6 +41,50 @@ SceneObject* Descend(SceneObject* at, const std::vector<std::string>& parts, std
   return at;
 }
 
+// The object's "name" when it is the file's first key: enough to place a
+// template without parsing the rest of its file.
+class LeadingName : public nlohmann::json_sax<Json> {
+ public:
+  std::string name;
+  bool found = false;
+
+  bool start_object(std::size_t) override { return events++ == 0; }
+  bool key(string_t& value) override {
+    nameNext = value == "name";
+    return nameNext;
+  }
+  bool string(string_t& value) override {
+    found = nameNext;
+    name = value;
+    return false;
+  }
+  bool null() override { return false; }
+  bool boolean(bool) override { return false; }
+  bool number_integer(number_integer_t) override { return false; }
+  bool number_unsigned(number_unsigned_t) override { return false; }
+  bool number_float(number_float_t, const string_t&) override { return false; }
+  bool binary(binary_t&) override { return false; }
+  bool end_object() override { return false; }
+  bool start_array(std::size_t) override { return false; }
+  bool end_array() override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  int events = 0;
+  bool nameNext = false;
+};
+
+bool ReadLeadingName(const std::filesystem::path& file, std::string& name) {
+  std::ifstream stream(file);
+  if (!stream) return false;
+  std::stringstream text;
+  text << stream.rdbuf();
+  LeadingName reader;
+  Json::sax_parse(text.str(), &reader, nlohmann::json::input_format_t::json, true, true);
+  name = reader.name;
+  return reader.found;
+}
+
 }  // namespace
 
 ContentLoader::ContentLoader(Engine& engine, std::filesystem::path contentDir)
@@ -91,7 +135,7 @@ bool ContentLoader::LoadScene(const std::filesystem::path& file) {
         Report(file.string() + ": a template entry must be a file name");
         continue;
       }
-      LoadTemplate(contentDir / entry.get<std::string>());
+      PlaceTemplate(contentDir / entry.get<std::string>());
     }
   }
   // Not value(): that copies, and a copy recurses as deep as the objects nest.
@@ -122,6 +166,35 @@ SceneObject* ContentLoader::LoadTemplate(const std::filesystem::path& file) {
   return root;
 }
 
+// Files that do not open with their name, and any that is not even that,
+// are built at once, so their problems are told as before.
+void ContentLoader::PlaceTemplate(const std::filesystem::path& file) {
+  std::string name;
+  if (!ReadLeadingName(file, name)) {
+    LoadTemplate(file);
+    return;
+  }
+  if (engine.FindTemplateRoot(name) != nullptr) return;
+  SceneObject* root = engine.CreateTemplate(name);
+  engine.DeferTemplate(*root, [&engine = engine, dir = contentDir, file](SceneObject& into) {
+    ContentLoader(engine, dir).BuildPlacedTemplate(file, into);
+  });
+}
+
+void ContentLoader::BuildPlacedTemplate(const std::filesystem::path& file, SceneObject& root) {
+  Json description;
+  std::string error;
+  if (!ReadJson(file, description, error)) {
+    Report(error);
+    return;
+  }
+  if (!description.is_object()) {
+    Report(file.string() + ": a template file holds one object, got " + DescribeJson(description));
+    return;
+  }
+  if (BuildObject(description, nullptr, true, file.string(), {}, &root) != nullptr) ApplyFields({&root});
+}
+
 bool ContentLoader::Build(const Json& objects, SceneObject* parent, const std::string& source) {
   if (!objects.is_array()) {
     Report(source + ": \"objects\" must be a list");
@@ -138,9 +211,9 @@ bool ContentLoader::Build(const Json& objects, SceneObject* parent, const std::s
 }
 
 SceneObject* ContentLoader::BuildObject(const Json& description, SceneObject* parent, bool asTemplate,
-                                        const std::string& source, const Scope& scope) {
+                                        const std::string& source, const Scope& scope, SceneObject* into) {
   if (description.is_object() && description.contains("instance")) {
-    return BuildInstance(description, parent, asTemplate, source, scope);
+    return BuildInstance(description, parent, asTemplate, source, scope, into);
   }
   if (!description.is_object() || !description.contains("name") || !description["name"].is_string()) {
     Report(source + ": an object needs a \"name\"");
@@ -154,8 +227,9 @@ SceneObject* ContentLoader::BuildObject(const Json& description, SceneObject* pa
   }
   const DepthScope deeper(objectDepth);
   std::string name = description["name"].get<std::string>();
-  SceneObject* object = asTemplate ? engine.CreateTemplate(name)
-                                   : engine.CreateObject(name, parent != nullptr ? &parent->GetNode() : nullptr);
+  SceneObject* object = into != nullptr ? into
+                        : asTemplate      ? engine.CreateTemplate(name)
+                                          : engine.CreateObject(name, parent != nullptr ? &parent->GetNode() : nullptr);
   std::string where = source + ": " + object->Path();
   // An instance file's root is known only now that it exists.
   Scope own = scope;
@@ -180,7 +254,7 @@ SceneObject* ContentLoader::BuildObject(const Json& description, SceneObject* pa
 }
 
 SceneObject* ContentLoader::BuildInstance(const Json& description, SceneObject* parent, bool asTemplate,
-                                          const std::string& source, const Scope& scope) {
+                                          const std::string& source, const Scope& scope, SceneObject* into) {
   if (!description["instance"].is_string()) {
     Report(source + ": \"instance\" must be a file name");
     return nullptr;
@@ -209,7 +283,7 @@ SceneObject* ContentLoader::BuildInstance(const Json& description, SceneObject* 
   root.erase("active");
 
   instancesBeingBuilt.push_back(file);
-  SceneObject* object = BuildObject(root, parent, asTemplate, file.string(), Scope{{}, rootName});
+  SceneObject* object = BuildObject(root, parent, asTemplate, file.string(), Scope{{}, rootName}, into);
   instancesBeingBuilt.pop_back();
   if (object == nullptr) return nullptr;
 
@@ -329,6 +403,8 @@ SceneObject* ContentLoader::ResolvePath(const std::string& path, const std::vect
   if (path.rfind(kTemplatePrefix, 0) == 0) {
     std::vector<std::string> parts = SplitPath(path.substr(kTemplatePrefix.size()));
     if (parts.empty()) return nullptr;
+    // A reference to a template's root leaves it unbuilt; one into it builds it.
+    if (parts.size() == 1) return engine.FindTemplateRoot(parts[0]);
     return Descend(engine.FindTemplate(parts[0]), parts, 1);
   }
   std::vector<std::string> parts = SplitPath(path);

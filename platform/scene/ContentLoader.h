@@ -35,8 +35,10 @@ class ContentLoader {
  public:
   explicit ContentLoader(Engine& engine, std::filesystem::path contentDir = ContentDir());
 
-  // Builds the file's "objects" into the scene being composed, after loading
-  // the template files it lists under "templates" (once per engine).
+  // Builds the file's "objects" into the scene being composed, after placing
+  // the template files it lists under "templates" (once per engine). A
+  // template whose file opens with its "name" is built when first needed
+  // (see Engine::DeferTemplate); what its file holds is checked then.
   bool LoadScene(const std::filesystem::path& file);
   // Builds one object tree (the file's root object) into the template store.
   SceneObject* LoadTemplate(const std::filesystem::path& file);
@@ -63,10 +65,13 @@ class ContentLoader {
     Scope scope;
   };
 
+  void PlaceTemplate(const std::filesystem::path& file);
+  void BuildPlacedTemplate(const std::filesystem::path& file, SceneObject& root);
+  // `into` is a template root made beforehand, built instead of a new object.
   SceneObject* BuildObject(const Json& description, SceneObject* parent, bool asTemplate, const std::string& source,
-                           const Scope& scope);
+                           const Scope& scope, SceneObject* into = nullptr);
   SceneObject* BuildInstance(const Json& description, SceneObject* parent, bool asTemplate, const std::string& source,
-                             const Scope& scope);
+                             const Scope& scope, SceneObject* into);
   const Json* InstanceFile(const std::string& name, std::filesystem::path& resolved);
   void OverrideFields(SceneObject& root, const Json& overrides, const std::string& where, const Scope& scope);
   void ApplyPlacement(SceneObject& object, const Json& description, const std::string& where);

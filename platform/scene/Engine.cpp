@@ -78,6 +78,10 @@ void Engine::FreeSlot(const HandleId& id) {
   ++hierarchyVersion;
   Slot& slot = slots[id.index];
   slot.component = nullptr;
+  if (slot.deferred) {
+    slot.deferred = false;
+    templateBuilds.erase(id.index);
+  }
   ++slot.generation;
   if (slot.generation == 0) slot.generation = 1;
   freeSlots.push_back(id.index);
@@ -88,7 +92,9 @@ void Engine::FreeSlot(const HandleId& id) {
 SceneObject* Engine::ResolveObject(const HandleId& id) const {
   if (id.IsNull() || id.engine != serial || id.index >= slots.size()) return nullptr;
   const Slot& slot = slots[id.index];
-  return slot.generation == id.generation ? slot.object.get() : nullptr;
+  if (slot.generation != id.generation) return nullptr;
+  if (slot.deferred) BuildDeferred(id.index);
+  return slots[id.index].object.get();
 }
 
 Component* Engine::ResolveComponent(const HandleId& id) const {
@@ -142,10 +148,36 @@ SceneObject* Engine::CreateTemplate(std::string name) {
 }
 
 SceneObject* Engine::FindTemplate(const std::string& name) const {
+  SceneObject* root = FindTemplateRoot(name);
+  // Through its handle: a deferred one is built on the way.
+  return root != nullptr ? ResolveObject(root->Id()) : nullptr;
+}
+
+SceneObject* Engine::FindTemplateRoot(const std::string& name) const {
   for (Node* root : scenes.at(kTemplateScene).roots) {
     if (root->Object().Name() == name) return &root->Object();
   }
   return nullptr;
+}
+
+void Engine::DeferTemplate(SceneObject& root, std::function<void(SceneObject&)> build) {
+  if (!root.IsTemplate() || root.node.parent != nullptr) {
+    Log::Error("only a template's root can be built later: " + root.Path());
+    return;
+  }
+  slots[root.Id().index].deferred = true;
+  templateBuilds[root.Id().index] = std::move(build);
+}
+
+void Engine::BuildDeferred(std::uint32_t index) const {
+  auto* self = const_cast<Engine*>(this);
+  auto found = self->templateBuilds.find(index);
+  // Taken first: what the build resolves may lead back to this root.
+  self->slots[index].deferred = false;
+  if (found == self->templateBuilds.end()) return;
+  std::function<void(SceneObject&)> build = std::move(found->second);
+  self->templateBuilds.erase(found);
+  build(*self->slots[index].object);
 }
 
 std::vector<Node*>* Engine::RootNodesOf(const SceneObject& object) {
@@ -200,6 +232,7 @@ void Engine::MarkSurvivesSceneChange(SceneObject* object) {
 }
 
 SceneObject* Engine::Clone(const SceneObject& original, Node* parent, bool keepWorld) {
+  if (slots[original.Id().index].deferred) BuildDeferred(original.Id().index);
   ++batchDepth;
   CloneMap map;
   std::vector<std::pair<const Component*, Component*>> copies;

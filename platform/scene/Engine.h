@@ -77,6 +77,12 @@ class Engine {
   // Template store: objects kept out of every scene, for cloning.
   SceneObject* CreateTemplate(std::string name);
   SceneObject* FindTemplate(const std::string& name) const;
+  // A template whose objects are built into its root when first needed:
+  // reached through a handle, found by name or cloned. Start-up then pays
+  // only for the templates a run uses.
+  void DeferTemplate(SceneObject& root, std::function<void(SceneObject&)> build);
+  // The root as it stands, a deferred one left unbuilt: for a handle to it.
+  SceneObject* FindTemplateRoot(const std::string& name) const;
 
   SceneObject* ResolveObject(const HandleId& id) const;
   Component* ResolveComponent(const HandleId& id) const;
@@ -207,6 +213,7 @@ class Engine {
     std::unique_ptr<SceneObject> object;
     Component* component = nullptr;
     std::uint32_t generation = 1;
+    bool deferred = false;  // a template root still to be built
   };
   struct RunningSequence {
     std::uint64_t id = 0;
@@ -219,6 +226,8 @@ class Engine {
 
   HandleId AllocateSlot();
   void FreeSlot(const HandleId& id);
+  // Builds a deferred template now. Its build makes objects (slots move).
+  void BuildDeferred(std::uint32_t index) const;
   Scene& SceneForNewObjects();
   Scene& SurvivorScene();
   // Calls visit(root object) for the roots of the scenes lookups see, in
@@ -262,6 +271,9 @@ class Engine {
   std::uint32_t serial;
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
+  // By the root's slot. A deferred template looks built to every caller, so
+  // const lookups build it on first sight.
+  mutable std::unordered_map<std::uint32_t, std::function<void(SceneObject&)>> templateBuilds;
   // The frame loop sees components in creation order: those waiting for
   // their first frame (a heap on creationIndex) and those started with a
   // per-frame step, so a frame never walks templates or idle components.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -261,3 +262,27 @@ TEST(LevelCheckerPlays, ALevelWonWithoutTouchingTheScreenFails) {
 }
 
 }  // namespace
+
+// The check builds a level when it first reaches it: what the level's file
+// gets wrong is still told against that level.
+TEST(LevelCheckerCommand, TellsWhatALevelsFileGetsWrong) {
+  TempDir folder;
+  const std::filesystem::path content = folder.Path() / "content";
+  std::filesystem::copy(Platform::ContentLoader::ContentDir(), content, std::filesystem::copy_options::recursive);
+  const std::filesystem::path file = content / "levels" / "Level_City_02.json";
+  std::stringstream text;
+  text << std::ifstream(file).rdbuf();
+  std::string edited = text.str();
+  std::size_t children = edited.find("\"children\": [");
+  ASSERT_NE(children, std::string::npos);
+  edited.insert(children + 13, R"({"name": "Stray", "components": [{"type": "Nope"}]},)");
+  std::ofstream(file) << edited;
+
+  setenv("GLAMDASH_CONTENT_DIR", content.c_str(), 1);
+  std::ostringstream out;
+  int code = LevelChecker::Run({file}, out);
+  unsetenv("GLAMDASH_CONTENT_DIR");
+  EXPECT_EQ(code, 1) << out.str();
+  EXPECT_NE(out.str().find("Level_City_02.json: Level_City_02/Stray: unknown component type \"Nope\""), std::string::npos)
+      << out.str();
+}

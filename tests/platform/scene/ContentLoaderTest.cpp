@@ -14,9 +14,10 @@ namespace {
 class Pointer : public Component {
  public:
   ObjectRef target;
+  Ref<Pointer> peer;
   int number = 0;
   static void Reflect(ClassBuilder<Pointer>& c) {
-    c.Field("target", &Pointer::target).Field("number", &Pointer::number);
+    c.Field("target", &Pointer::target).Field("peer", &Pointer::peer).Field("number", &Pointer::number);
   }
 };
 
@@ -124,4 +125,47 @@ TEST_F(InstanceFixture, BadInstancesAreReportedAndTheRestIsBuilt) {
   EXPECT_TRUE(engine.FindByPath("Shown")->ActiveSelf());
   ASSERT_NE(PointerAt("Kept"), nullptr);
   EXPECT_EQ(PointerAt("Kept")->number, 4);
+}
+
+// A scene's templates are placed by name and built when first reached;
+// reached, each looks as if it had been built with the scene.
+TEST_F(InstanceFixture, SceneTemplatesAreBuiltWhenFirstReachedAndLookBuiltAtOnce) {
+  Write("levels/Level.json", R"({"name": "Level",
+    "components": [{"type": "Pointer", "fields": {"target": {"path": "Level/Goal"}, "number": 3}}],
+    "children": [{"name": "Goal", "position": [0, 0, 9], "components": [{"type": "Pointer", "fields": {"number": 9}}]},
+                 {"name": "Odd", "components": [{"type": "Nope"}]}]})");
+  Write("levels/Guy.json", R"({"name": "Guy", "children": [{"name": "Hat", "components": [{"type": "Pointer", "fields": {"number": 5}}]}]})");
+  Write("levels/Girl.json", R"({"name": "Girl", "components": [{"type": "Pointer", "fields": {"number": 6}}]})");
+  // Not opening with its name: built with the scene, its problems told then.
+  Write("levels/Late.json", R"({"children": [{"name": "X", "components": [{"type": "Gone"}]}], "name": "Late"})");
+  Write("scenes/Game.json", R"({"templates": ["levels/Level.json", "levels/Guy.json", "levels/Girl.json", "levels/Late.json", "levels/Level.json"],
+    "objects": [{"name": "Levels", "components": [{"type": "Pointer", "fields": {"target": {"path": "@template/Level"}}}]},
+                {"name": "Hats", "components": [{"type": "Pointer", "fields": {"target": {"path": "@template/Guy/Hat"},
+                                                                                  "peer": {"path": "@template/Girl"}}}]}]})");
+  ContentLoader loader(engine, content.Path());
+  EXPECT_FALSE(loader.LoadScene(content.Path() / "scenes/Game.json"));
+  EXPECT_TRUE(Log::Contains("unknown component type \"Gone\""));
+  EXPECT_FALSE(Log::Contains("\"Nope\"")) << "the level is not built before it is needed";
+  ASSERT_NE(PointerAt("Hats"), nullptr);
+  ASSERT_NE(PointerAt("Hats")->target.Get(), nullptr) << "a reference into a template builds it";
+  EXPECT_EQ(PointerAt("Hats")->target->GetComponent<Pointer>()->number, 5);
+  ASSERT_NE(PointerAt("Hats")->peer.Get(), nullptr) << "so does one to a component of its root";
+  EXPECT_EQ(PointerAt("Hats")->peer->number, 6);
+
+  SceneObject* level = PointerAt("Levels")->target.Get();
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(Log::Contains("levels/Level.json: Level/Odd: unknown component type \"Nope\"")) << "told once built";
+  EXPECT_EQ(engine.FindTemplate("Level"), level) << "placed once, however often listed";
+  Pointer* root = level->GetComponent<Pointer>();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->number, 3);
+  ASSERT_NE(root->target.Get(), nullptr);
+  EXPECT_EQ(root->target->Path(), "Level/Goal") << "its own references point inside it";
+
+  SceneObject* copy = engine.Clone(*level);
+  Pointer* copied = copy->GetComponent<Pointer>();
+  ASSERT_NE(copied->target.Get(), nullptr);
+  EXPECT_EQ(copied->target->GetNode().Parent(), &copy->GetNode()) << "a copy points into the copy";
+  EXPECT_FLOAT_EQ(copied->target->GetNode().LocalPosition().z, 9);
+  EXPECT_EQ(copied->target->GetComponent<Pointer>()->number, 9);
 }
