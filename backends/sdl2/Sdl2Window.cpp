@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -50,6 +54,17 @@ void InitialSize(int& width, int& height) {
   height = std::max(320, static_cast<int>(static_cast<float>(height) * scale));
 }
 
+// Software GL allocates and frees scratch buffers of a few hundred KiB on
+// every draw. By default the C library hands such blocks back to the system
+// at once and takes them again (page faults) on the next draw: a third of a
+// busy frame. The heap keeps them instead; it stays at its peak size.
+void KeepDrawScratchInTheHeap() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+}
+
 float SceneScaleFor(const WindowOptions& options) {
   if (options.msaaSamples > 0 && options.sceneScale < 1) {
     Log::Warning("window: a scaled scene cannot be multisampled; the scene is drawn at full resolution");
@@ -63,6 +78,7 @@ float SceneScaleFor(const WindowOptions& options) {
 Sdl2Window::Sdl2Window(const WindowOptions& options) : drawer(options.contentDir) {}
 
 std::shared_ptr<Sdl2Window> Sdl2Window::Open(const WindowOptions& options, std::string& error) {
+  KeepDrawScratchInTheHeap();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return nullptr;
