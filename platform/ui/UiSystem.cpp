@@ -4,9 +4,11 @@
 
 #include "platform/scene/ContentLoader.h"
 #include "platform/diagnostics/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutField.h"
 #include "platform/ui/RectNode.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UiLayout.h"
 
 namespace Platform {
@@ -19,7 +21,20 @@ UiSystem& UiSystem::Of(Engine& engine) {
   return engine.Get<UiSystem>();
 }
 
-void UiSystem::Step(Engine&) { Layout(); }
+void UiSystem::Step(Engine& engine) {
+  const std::vector<Touch>& touches = InputSystem::Of(engine).Touches();
+  if (!touches.empty()) {
+    CollectDrawOrder(pointerOrder);
+    pointer.Handle(touches, pointerOrder);
+  }
+  Layout();
+}
+
+Button* UiSystem::ButtonAt(Vec2 point) const {
+  std::vector<Canvas*> order;
+  CollectDrawOrder(order);
+  return UiPointer::ButtonAt(order, point);
+}
 
 void UiSystem::SetScreenSize(const Vec2& size) {
   if (!(size.x > 0 && size.y > 0)) {
@@ -63,6 +78,13 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
   layoutDirty = true;
 }
 
+void UiSystem::AddScrollView(ScrollView& view) {
+  Ref<ScrollView> ref(&view);
+  if (std::find(scrollViews.begin(), scrollViews.end(), ref) == scrollViews.end()) scrollViews.push_back(ref);
+}
+
+void UiSystem::RemoveScrollView(ScrollView& view) { std::erase(scrollViews, Ref<ScrollView>(&view)); }
+
 std::vector<Canvas*> UiSystem::DrawOrder() const {
   std::vector<Canvas*> shown;
   CollectDrawOrder(shown);
@@ -101,6 +123,10 @@ void UiSystem::Layout() {
     for (Canvas* canvas : layoutOrder) UiLayout::Run(*canvas, screen);
     for (Placed& each : placedByGroups) {
       if (Component* child = ResolveComponent(each.child)) each.position = child->GetNode().LocalPosition();
+    }
+    std::erase_if(scrollViews, [](const Ref<ScrollView>& each) { return !each; });
+    for (const Ref<ScrollView>& each : scrollViews) {
+      if (ScrollView* view = each.Get(); view != nullptr && view->Object().ActiveInHierarchy()) view->KeepContentInside();
     }
   }
   layingOut = false;
