@@ -76,7 +76,7 @@ void BM_AddVolumes(benchmark::State& state) {
     benchmark::DoNotOptimize(track.heroine);
   }
 }
-BENCHMARK(BM_AddVolumes)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddVolumes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The steering probes: two masked rays each moved sample.
 void BM_SideProbes(benchmark::State& state) {

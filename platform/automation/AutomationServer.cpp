@@ -275,13 +275,25 @@ CommandResult AutomationServer::Set(const Json& request) {
 CommandResult AutomationServer::Call(const Json& request) {
   Target target;
   if (auto resolved = ResolveTarget(request, target); !resolved.ok) return resolved;
-  return members.Call(target, StringArg(request, "op"), request.at("args"));
+  const std::uint64_t changesBefore = engine->Prefs().ChangeCount();
+  return UnlessUnsaved(changesBefore, members.Call(target, StringArg(request, "op"), request.at("args")));
 }
 
 CommandResult AutomationServer::Click(const Json& request) {
   Target target;
   if (auto resolved = ResolveTarget(request, target); !resolved.ok) return resolved;
-  return WidgetActions(*engine, members).Click(target);
+  const std::uint64_t changesBefore = engine->Prefs().ChangeCount();
+  return UnlessUnsaved(changesBefore, WidgetActions(*engine, members).Click(target));
+}
+
+// A wallet change or a purchase holds for the session when the disk refuses
+// it; a script must learn that it was not saved, as the player does.
+CommandResult AutomationServer::UnlessUnsaved(std::uint64_t changesBefore, CommandResult result) const {
+  const PreferenceStore& store = engine->Prefs();
+  if (!result.ok || store.ChangeCount() == changesBefore || !store.CannotSave() || !store.HasUnsavedChanges()) {
+    return result;
+  }
+  return CommandResult::Error(ErrorCode::Failed, "done in memory but not saved: the preference store cannot save");
 }
 
 CommandResult AutomationServer::Text(const Json& request) {

@@ -73,6 +73,7 @@ class AutomationServer {
   CommandResult Set(const Json& request);
   CommandResult Call(const Json& request);
   CommandResult Click(const Json& request);
+  CommandResult UnlessUnsaved(std::uint64_t changesBefore, CommandResult result) const;
   CommandResult Text(const Json& request);
   CommandResult Input(const Json& request);
   CommandResult Touch(const Json& request);

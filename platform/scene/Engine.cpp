@@ -127,7 +127,7 @@ SceneObject* Engine::CreateObject(std::string name, Node* parent) {
   } else {
     Scene& scene = SceneForNewObjects();
     object->sceneId = scene.id;
-    scene.roots.push_back(&object->node);
+    scene.roots.Add(object->node);
   }
   return object;
 }
@@ -137,7 +137,7 @@ SceneObject* Engine::CreateTemplate(std::string name) {
   slots[id.index].object = std::make_unique<SceneObject>(*this, id, std::move(name));
   SceneObject* object = slots[id.index].object.get();
   object->sceneId = kTemplateScene;
-  scenes[kTemplateScene].roots.push_back(&object->node);
+  scenes[kTemplateScene].roots.Add(object->node);
   return object;
 }
 
@@ -150,7 +150,7 @@ SceneObject* Engine::FindTemplate(const std::string& name) const {
 
 std::vector<Node*>* Engine::RootNodesOf(const SceneObject& object) {
   Scene* scene = SceneById(object.sceneId);
-  return scene != nullptr ? &scene->roots : nullptr;
+  return scene != nullptr ? &scene->roots.Ordered() : nullptr;
 }
 
 void Engine::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const {
@@ -164,7 +164,7 @@ void Engine::Reparent(SceneObject& object, Node* newParent) {
   if (object.node.parent != nullptr) {
     object.node.DetachFromParent();
   } else if (Scene* scene = SceneById(object.sceneId)) {
-    std::erase(scene->roots, &object.node);
+    scene->roots.Remove(object.node);
   }
   int newScene = object.sceneId;
   if (newParent != nullptr) {
@@ -172,7 +172,7 @@ void Engine::Reparent(SceneObject& object, Node* newParent) {
     newParent->children.push_back(&object.node);
     newScene = newParent->Object().sceneId;
   } else if (Scene* scene = SceneById(object.sceneId)) {
-    scene->roots.push_back(&object.node);
+    scene->roots.Add(object.node);
   }
   object.node.Invalidate();
   {
@@ -192,8 +192,8 @@ void Engine::MarkSurvivesSceneChange(SceneObject* object) {
   if (object == nullptr) return;
   SceneObject& root = object->node.Root()->Object();
   if (root.sceneId == kSurvivorScene || root.IsTemplate()) return;
-  if (Scene* scene = SceneById(root.sceneId)) std::erase(scene->roots, &root.node);
-  SurvivorScene().roots.push_back(&root.node);
+  if (Scene* scene = SceneById(root.sceneId)) scene->roots.Remove(root.node);
+  SurvivorScene().roots.Add(root.node);
   auto subtree = objectScratch.Borrow();
   CollectSubtree(root, *subtree);
   for (SceneObject* each : *subtree) each->sceneId = kSurvivorScene;

@@ -17,6 +17,7 @@
 #include "platform/render/RenderFrame.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/math/Random.h"
+#include "platform/scene/RootList.h"
 #include "platform/scene/ScratchPool.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Sequence.h"
@@ -31,7 +32,7 @@ class NotificationService;
 struct Scene {
   int id = 0;
   std::string name;
-  std::vector<Node*> roots;
+  RootList roots;
 };
 
 // Work that runs in one of the frame's fixed stages (physics, tweens, ...).

@@ -179,7 +179,7 @@ void Engine::RemoveObject(SceneObject& object) {
   if (object.node.parent != nullptr) {
     object.node.DetachFromParent();
   } else if (Scene* scene = SceneById(object.sceneId)) {
-    std::erase(scene->roots, &object.node);
+    scene->roots.Remove(object.node);
   }
   auto subtree = objectScratch.Borrow();
   CollectSubtree(object, *subtree);

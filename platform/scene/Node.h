@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,6 +71,7 @@ class Node {
 
  private:
   friend class Engine;
+  friend class RootList;
   // The world placement as an affine map both ways. A scale of 0 on an axis
   // maps back to 0 on it rather than to infinity.
   struct World {
@@ -100,6 +102,7 @@ class Node {
   mutable World world;
   mutable bool stale = true;
   mutable std::uint64_t worldVersion = 0;
+  std::size_t rootSlot = 0;  // where it stands among its scene's roots
 };
 
 }  // namespace Platform

@@ -175,16 +175,20 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
 void PreferenceStore::Set(const std::string& key, PrefValue value) {
   values[key] = std::move(value);
   dirtyKeys.insert(key);
+  ++changeCount;
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
-  if (values.erase(key) != 0) dirtyKeys.insert(key);
+  if (values.erase(key) == 0) return;
+  dirtyKeys.insert(key);
+  ++changeCount;
 }
 
 void PreferenceStore::DeleteAll() {
   values.clear();
   dirtyKeys.clear();
   clearAll = true;
+  ++changeCount;
 }
 
 bool PreferenceStore::Save() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -79,6 +80,11 @@ class PreferenceStore {
   bool IsPersistent() const;
   // True from a failed open or flush until a flush succeeds again.
   bool CannotSave() const { return cannotSave; }
+  // Counts every change made in memory, so a caller can tell whether
+  // something it ran touched the saved values.
+  std::uint64_t ChangeCount() const { return changeCount; }
+  // True while a change held in memory has not reached the disk.
+  bool HasUnsavedChanges() const { return HasPending(); }
   // Called once each time saving starts to fail (at once if it already has).
   void SetCannotSaveListener(std::function<void()> listener);
 
@@ -114,6 +120,7 @@ class PreferenceStore {
   std::function<void()> cannotSaveListener;
   int batchDepth = 0;
   bool saveHeld = false;
+  std::uint64_t changeCount = 0;
 };
 
 }  // namespace Platform

@@ -505,6 +505,15 @@ TEST_F(AutomationProtocol, PrefsChangesThatCannotBeSavedAnswerFailed) {
   Json unflushed = set;
   unflushed["flush"] = false;
   EXPECT_EQ(session.Result(unflushed), Json()) << "nothing was asked of the disk";
+
+  // The wallet answered ok while the coins it saved never reached the disk.
+  WaitForGameScene(session);
+  const Json wallet = {{"component", "CurrencyManager"}};
+  const int cash = Get(session, wallet, "cash").get<int>();
+  const Json earn = {{"cmd", "call"}, {"target", wallet}, {"op", "UpdateCurrency"}, {"args", Json::array({"SC", 10})}};
+  EXPECT_EQ(session.ErrorCode(earn), "failed");
+  EXPECT_EQ(Get(session, wallet, "cash"), cash + 10) << "kept for the session";
+  EXPECT_EQ(Call(session, wallet, "HasCurrency", Json::array({"SC", 1})), true) << "a call that saves nothing is no failure";
   EXPECT_EQ(session.Quit(), 0);
 }
 

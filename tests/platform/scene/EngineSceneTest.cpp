@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/scene/ContentLoader.h"
 #include "platform/scene/Engine.h"
@@ -28,9 +32,26 @@ class Linker : public Component {
   void OnCreate() override { ++created; }
 };
 
+// Tells the name of its object when it is destroyed.
+class Farewell : public Component {
+ public:
+  std::vector<std::string>* trace = nullptr;
+
+ protected:
+  void OnDestroy() override {
+    if (trace != nullptr) trace->push_back(Object().Name());
+  }
+};
+
 struct SceneFixture : ::testing::Test {
   Engine engine{EngineOptions{{}, 7, true, [](TypeRegistry& r) { r.RegisterComponent<Linker>("Linker"); }}};
 };
+
+std::vector<std::string> RootNames(const Engine& engine) {
+  std::vector<std::string> names;
+  for (SceneObject* root : engine.RootObjects()) names.push_back(root->Name());
+  return names;
+}
 
 bool Near(const Vec3& a, const Vec3& b) {
   return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f && std::abs(a.z - b.z) < 1e-4f;
@@ -166,4 +187,53 @@ TEST_F(SceneFixture, TheCurrentEngineIsTheNewestStillAlive) {
   EXPECT_EQ(Engine::Current(), second.get());
   second.reset();
   EXPECT_EQ(Engine::Current(), &engine);
+}
+
+TEST_F(SceneFixture, RootsKeepTheirOrderThroughRemovalsMovesAndTheEngineShuttingDown) {
+  std::vector<std::string> trace;  // outlives the engine
+  auto own = std::make_unique<Engine>();
+  std::vector<std::string> model;
+  std::map<std::string, SceneObject*> made;
+  auto make = [&](const std::string& name) {
+    SceneObject* object = own->CreateObject(name);
+    Engine::BuildScope scope(*own);
+    object->AddComponent<Farewell>()->trace = &trace;
+    made[name] = object;
+    model.push_back(name);
+  };
+  auto destroy = [&](const std::string& name) {
+    own->Destroy(made[name]);
+    std::erase(model, name);
+  };
+  auto check = [&](const char* after) {
+    ASSERT_EQ(RootNames(*own), model) << after;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      EXPECT_EQ(made[model[i]]->GetNode().SiblingIndex(), static_cast<int>(i)) << after << ": " << model[i];
+    }
+  };
+  // Enough roots that removing most of them closes the holes several times.
+  for (int i = 0; i < 60; ++i) make("R" + std::to_string(i));
+  for (int i = 0; i < 60; i += 3) destroy("R" + std::to_string(i));
+  own->Step(1.0f / 60);
+  check("every third destroyed");
+  made["R1"]->GetNode().SetParent(&made["R2"]->GetNode());
+  std::erase(model, "R1");
+  check("a root put under another");
+  made["R1"]->GetNode().SetParent(nullptr);
+  model.push_back("R1");
+  check("and back among the roots, last");
+  made["R59"]->GetNode().SetSiblingIndex(0);
+  std::erase(model, "R59");
+  model.insert(model.begin(), "R59");
+  check("a root moved first");
+  for (int i = 4; i < 50; i += 3) destroy("R" + std::to_string(i));
+  own->Step(1.0f / 60);
+  make("Late0");
+  destroy("R59");
+  make("Late1");
+  own->Step(1.0f / 60);
+  check("most destroyed, some added");
+  trace.clear();
+  own.reset();
+  EXPECT_EQ(trace, model) << "the engine going down destroys its roots in order";
 }
