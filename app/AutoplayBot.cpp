@@ -41,9 +41,9 @@ Platform::SceneObject* LiveLevel() {
 
 bool Live(const Platform::Collider& volume) { return volume.IsActiveAndEnabled() && !volume.Object().IsDestroying(); }
 
+// The handle was taken from this very collider; a gone one resolves to null.
 Platform::Collider* VolumeOf(const TrackThing& thing) {
-  Platform::SceneObject* object = thing.object.Get();
-  return object != nullptr ? object->GetComponent<Platform::Collider>() : nullptr;
+  return static_cast<Platform::Collider*>(Platform::ResolveComponent(thing.volume));
 }
 
 const CollectibleData* WornOfType(const std::vector<CollectibleData>& worn, CollectibleType type) {
@@ -128,6 +128,7 @@ void AutoplayBot::Collect(Platform::Engine& engine) {
     Platform::SceneObject& object = volume->Object();
     TrackThing thing;
     thing.object = &object;
+    thing.volume = volume->Id();
     Platform::Bounds box = volume->GetBounds();
     thing.halfWidth = box.Extents().x;
     thing.zNear = box.min.z;

@@ -37,6 +37,7 @@ struct TrackThing {
   enum class Kind { Pickup, Boy, Rival, Puddle, Cash, Diamond, Key, Wall };
   Kind kind = Kind::Pickup;
   Platform::ObjectRef object;
+  Platform::HandleId volume;  // its collision volume, read at every plan
   CollectibleData item;            // a pickup's piece, a boy's wish
   std::vector<CollectibleData> hidden;  // a puddle's hidden pieces
   float halfWidth = 0.5f;

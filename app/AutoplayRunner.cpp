@@ -1,5 +1,6 @@
 #include "app/AutoplayRunner.h"
 
+#include <ctime>
 #include <random>
 #include <unistd.h>
 
@@ -100,6 +101,12 @@ bool Tappable(const Platform::ObjectRef& ref) {
   return ShownObject(ref) && ref.Get()->GetNode().LossyScale().x > 0.5f;
 }
 
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 bool OutfitPiece(CollectibleType type) { return static_cast<int>(type) <= static_cast<int>(CollectibleType::Eyes); }
 
 }  // namespace
@@ -192,11 +199,38 @@ std::string AutoplayRunner::Finish() {
   return error;
 }
 
-CharacterMovement* AutoplayRunner::Heroine() const { return engine->FindFirst<CharacterMovement>(); }
+CharacterMovement* AutoplayRunner::Heroine() const {
+  if (CharacterMovement* kept = heroine.Get(); kept != nullptr && kept->Object().ActiveInHierarchy()) return kept;
+  CharacterMovement* found = engine->FindFirst<CharacterMovement>();
+  heroine = found;
+  return found;
+}
+
+void AutoplayRunner::Lap(Spent& to) {
+  Spent now{ThreadCpuSeconds(), engine->GetTime().time, frames};
+  to.cpu += now.cpu - lapStart.cpu;
+  to.game += now.game - lapStart.game;
+  to.frames += now.frames - lapStart.frames;
+  lapStart = now;
+}
+
+template <class F>
+void AutoplayRunner::Charged(F&& run) {
+  if (charging == nullptr) {
+    run();
+    return;
+  }
+  Lap(*charging);
+  const bool wasLoaded = loaded;
+  run();
+  if (!wasLoaded && loaded) Lap(current.loading);
+}
 
 void AutoplayRunner::Step() {
-  engine->Step(options.frameTime);
-  ++frames;
+  Charged([this] {
+    engine->Step(options.frameTime);
+    ++frames;
+  });
   if (recorder) recorder->Frame();
 }
 
@@ -217,13 +251,15 @@ void AutoplayRunner::CallBus(const std::string& op, Platform::Json args) {
   if (recorder) {
     recorder->Request({{"cmd", "call"}, {"target", {{"static", "GlamDash.BusSystem"}}}, {"op", op}, {"args", args}});
   }
-  if (op == "CallNewLevelStart") {
-    BusSystem::CallNewLevelStart();
-  } else if (op == "CallNewLevelLoad") {
-    BusSystem::CallNewLevelLoad();
-  } else if (op == "CallUpdateCurrency") {
-    BusSystem::CallUpdateCurrency(CurrencyType::SC, args.at(1).get<float>());
-  }
+  Charged([&] {
+    if (op == "CallNewLevelStart") {
+      BusSystem::CallNewLevelStart();
+    } else if (op == "CallNewLevelLoad") {
+      BusSystem::CallNewLevelLoad();
+    } else if (op == "CallUpdateCurrency") {
+      BusSystem::CallUpdateCurrency(CurrencyType::SC, args.at(1).get<float>());
+    }
+  });
 }
 
 // --- the bus ------------------------------------------------------------------
@@ -265,7 +301,9 @@ int AutoplayRunner::FollowersWithHer() const {
 
 bool AutoplayRunner::Press(const std::string& component, const std::string& field) {
   std::string path = screens->PathOf(component, field);
-  if (!screens->Click(path)) return false;
+  bool clicked = false;
+  Charged([&] { clicked = screens->Click(path); });
+  if (!clicked) return false;
   if (recorder) recorder->Request({{"cmd", "click"}, {"target", {{"path", path}}}});
   return true;
 }
@@ -282,7 +320,9 @@ std::int64_t AutoplayRunner::FramesFor(float seconds) const {
 bool AutoplayRunner::PressObject(Platform::SceneObject* object) {
   if (object == nullptr) return false;
   std::string path = object->Path();
-  if (!screens->Click(path)) return false;
+  bool clicked = false;
+  Charged([&] { clicked = screens->Click(path); });
+  if (!clicked) return false;
   if (recorder) recorder->Request({{"cmd", "click"}, {"target", {{"path", path}}}});
   return true;
 }
@@ -473,9 +513,14 @@ LevelResult AutoplayRunner::PlayLevel(bool claim, std::optional<int> next) {
     wiring->DiscardPending();
     Platform::Log::TakeLines();
   }
+  lapStart = Spent{ThreadCpuSeconds(), engine->GetTime().time, frames};
+  charging = &current.startScreen;
   bot.Reset(*engine, engine->GetTime().time);
   StepFor(options.startDelay);
   StartRun();
+  Lap(current.startScreen);
+  // The run is counted as a whole: no lap in its frames.
+  charging = nullptr;
 
   CharacterMovement* heroine = Heroine();
   double started = -1;
@@ -492,6 +537,8 @@ LevelResult AutoplayRunner::PlayLevel(bool claim, std::optional<int> next) {
     Step();
   }
   current.runSeconds = started >= 0 ? static_cast<float>(engine->GetTime().time - started) : 0;
+  Lap(current.running);
+  charging = &current.endScreen;
   fingers.clear();
   bot.Lift(fingers);
   for (const FingerEvent& event : fingers) Queue(event);
@@ -507,6 +554,8 @@ LevelResult AutoplayRunner::PlayLevel(bool claim, std::optional<int> next) {
     Claim();
     Step();
   }
+  Lap(current.endScreen);
+  charging = nullptr;
   result = current;
   return result;
 }

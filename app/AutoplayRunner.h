@@ -21,6 +21,19 @@ namespace GlamDash {
 class CharacterMovement;
 
 // One level as the bot played it.
+// Where the wall goes: thread CPU seconds, game seconds and frames.
+struct Spent {
+  double cpu = 0;
+  double game = 0;
+  std::int64_t frames = 0;
+  Spent& operator+=(const Spent& other) {
+    cpu += other.cpu;
+    game += other.game;
+    frames += other.frames;
+    return *this;
+  }
+};
+
 struct LevelResult {
   enum class Outcome { Won, Lost, Timeout };
   int number = 0;  // as shown to the player
@@ -39,6 +52,13 @@ struct LevelResult {
   int chests = 0;
   int bought = 0;
   bool multiplied = false;
+  // The start screen up to the tap that starts the run; the run with the
+  // bot steering, from that tap to the end line; the end screen up to its
+  // claim; the frame that loads the next level.
+  Spent startScreen;
+  Spent running;
+  Spent endScreen;
+  Spent loading;
 };
 
 const char* OutcomeName(LevelResult::Outcome outcome);
@@ -122,6 +142,11 @@ class AutoplayRunner {
   bool GoodOnHer(CollectibleType type, int id) const;
   std::int64_t FramesFor(float seconds) const;
   int FollowersWithHer() const;
+  // Charges what was spent since the last lap to this account.
+  void Lap(Spent& to);
+  // Runs one step or press; a level load inside it is charged to loading.
+  template <class F>
+  void Charged(F&& run);
 
   AutoplayOptions options;
   std::filesystem::path dataDir;
@@ -130,6 +155,8 @@ class AutoplayRunner {
   std::unique_ptr<Platform::Engine> engine;
   std::unique_ptr<ReplayRecorder> recorder;
   std::unique_ptr<AutoplayScreens> screens;
+  // Looked up once and kept while she lives: the run asks every frame.
+  mutable Platform::Ref<CharacterMovement> heroine;
   AutoplayBot bot;
   AutoplayChoices choices;
   // This start screen's visits.
@@ -145,6 +172,9 @@ class AutoplayRunner {
   } visits;
   std::vector<FingerEvent> fingers;
   std::int64_t frames = 0;
+  // The account steps and presses are charged to; null: not counted.
+  Spent* charging = nullptr;
+  Spent lapStart;
   bool subscribed = false;
 
   // This level, as the bus tells it.

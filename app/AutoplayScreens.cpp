@@ -2,14 +2,37 @@
 
 namespace GlamDash {
 
+Platform::Component* AutoplayScreens::FirstOf(const std::string& className, const Platform::ClassInfo*& info) const {
+  info = engine.Types().Find(className);
+  if (info == nullptr) return nullptr;
+  Found& found = firstOf[className];
+  if (found.version == engine.HierarchyVersion()) {
+    Platform::Component* kept = engine.ResolveComponent(found.component);
+    if (kept == nullptr || !kept->Object().IsDestroying()) return kept;
+  }
+  std::vector<Platform::Component*> all = resolver.InstancesOf(*info, false);
+  found.version = engine.HierarchyVersion();
+  found.component = all.empty() ? Platform::HandleId{} : all.front()->Id();
+  return all.empty() ? nullptr : all.front();
+}
+
 bool AutoplayScreens::Present() const {
-  const Platform::ClassInfo* controller = engine.Types().Find(kController);
-  return controller != nullptr && !resolver.InstancesOf(*controller, false).empty();
+  const Platform::ClassInfo* controller = nullptr;
+  return FirstOf(kController, controller) != nullptr;
 }
 
 std::string AutoplayScreens::PathOf(const std::string& component, const std::string& field) const {
+  const Platform::ClassInfo* info = nullptr;
+  Platform::Component* found = FirstOf(component, info);
+  if (found == nullptr) return {};
+  // As the automation's {"component": ...} target resolves.
   Platform::Automation::Target target;
-  if (!resolver.Resolve(Platform::Json{{"component", component}}, target).ok) return {};
+  target.kind = Platform::Automation::Target::Kind::Component;
+  target.engine = &engine;
+  target.component = found;
+  target.object = &found->Object();
+  target.info = info;
+  target.self = info->cast(found);
   Platform::Automation::CommandResult value = members.Get(target, field);
   if (!value.ok || !value.value.is_object() || !value.value["path"].is_string()) return {};
   return value.value["path"].get<std::string>();

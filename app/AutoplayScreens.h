@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/automation/MemberAccess.h"
@@ -31,6 +33,16 @@ class AutoplayScreens {
   static constexpr const char* kController = "GlamDash.UIManager";
 
  private:
+  // The first instance of a registered class in the loaded scenes, as the
+  // automation's component search finds it; kept until the hierarchy
+  // changes, as the bot asks several times a frame.
+  Platform::Component* FirstOf(const std::string& className, const Platform::ClassInfo*& info) const;
+
+  struct Found {
+    std::uint64_t version = 0;
+    Platform::HandleId component;
+  };
+  mutable std::map<std::string, Found, std::less<>> firstOf;
   Platform::Engine& engine;
   Platform::Automation::MemberAccess members;
   Platform::Automation::TargetResolver resolver;

@@ -289,7 +289,10 @@ Platform::SceneObject* UIManager::CloneCoin() {
     Platform::Log::Error("UIManager: no coin template to clone");
     return nullptr;
   }
-  return GetEngine().Clone(*original);
+  // Made in its container: shown there first, it is laid out alone rather
+  // than with the whole screen.
+  Platform::SceneObject* container = coinContainer.Get();
+  return GetEngine().Clone(*original, container != nullptr ? &container->GetNode() : nullptr, true);
 }
 
 void UIManager::SpawnCollectibleSprite(CurrencyType costType, Platform::Vec3 target) {
@@ -300,7 +303,6 @@ void UIManager::SpawnCollectibleSprite(CurrencyType costType, Platform::Vec3 tar
   Platform::Camera* camera = Platform::Camera::MainOf(GetEngine());
   if (camera != nullptr && character) start = camera->WorldToScreenPoint(PositionOf(character));
   sprite->GetNode().SetPosition({start.x, start.y, 0});
-  if (Platform::SceneObject* container = coinContainer.Get()) sprite->GetNode().SetParent(&container->GetNode(), true);
   sprite->GetNode().SetLocalScale(Platform::Vec3::One());
   ChestDataSO* pictures = chestData.Get();
   if (auto* image = sprite->GetComponent<Platform::Image>(); image != nullptr && pictures != nullptr) {
@@ -344,7 +346,6 @@ void UIManager::SpawnCoin(Platform::Vec3 pos) {
   Platform::SceneObject* coin = CloneCoin();
   if (coin == nullptr) return;
   coin->GetNode().SetPosition(pos);
-  if (Platform::SceneObject* container = coinContainer.Get()) coin->GetNode().SetParent(&container->GetNode(), true);
   Platform::Text* counter = coinsText.Get();
   if (Coin* flight = coin->GetComponent<Coin>(); flight != nullptr && counter != nullptr) {
     flight->InitEndLevel(&counter->Object());

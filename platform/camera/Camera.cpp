@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/camera/CameraSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
 
@@ -22,12 +23,13 @@ Camera* Camera::Main() {
   return engine != nullptr ? MainOf(*engine) : nullptr;
 }
 
-Camera* Camera::MainOf(const Engine& engine) {
-  // The one tagged "MainCamera" first: a steering camera may come earlier in the scene.
-  auto tagged = [](const Camera& camera) { return camera.IsActiveAndEnabled() && camera.Object().CompareTag("MainCamera"); };
-  if (Camera* found = engine.FindFirstWhere<Camera>(tagged)) return found;
-  return engine.FindFirstWhere<Camera>([](const Camera& camera) { return camera.IsActiveAndEnabled(); });
-}
+Camera* Camera::MainOf(const Engine& engine) { return engine.Get<CameraSystem>().MainCamera(); }
+
+void Camera::OnEnable() { CameraSystem::Of(GetEngine()).CamerasChanged(); }
+
+void Camera::OnDisable() { CameraSystem::Of(GetEngine()).CamerasChanged(); }
+
+void Camera::OnHierarchyPlaceChanged() { CameraSystem::Of(GetEngine()).CamerasChanged(); }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   Vec2 screen = UiSystem::Of(GetEngine()).ScreenSize();

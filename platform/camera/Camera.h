@@ -25,6 +25,13 @@ class Camera : public Component {
   Vec3 WorldToScreenPoint(const Vec3& world) const;
 
   static void Reflect(ClassBuilder<Camera>& c);
+
+ protected:
+  // The main camera is looked up every frame; these keep that lookup's
+  // cache honest.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnHierarchyPlaceChanged() override;
 };
 
 }  // namespace Platform

@@ -11,6 +11,28 @@ CameraSystem& CameraSystem::Of(Engine& engine) {
 
 Camera* CameraSystem::MainCamera(Engine& engine) { return Camera::MainOf(engine); }
 
+Camera* CameraSystem::MainCamera() const {
+  if (shownAtHierarchy != engine.HierarchyVersion() || shownAtChange != cameraChanges) {
+    shownCameras.clear();
+    for (Camera* camera : engine.FindAll<Camera>()) {
+      if (camera->IsActiveAndEnabled()) shownCameras.push_back(camera->Id());
+    }
+    shownAtHierarchy = engine.HierarchyVersion();
+    shownAtChange = cameraChanges;
+  }
+  // The one tagged "MainCamera" first: a steering camera may come earlier
+  // in the scene. Tags are read each time: a few cameras, and a tag can
+  // change alone.
+  Camera* first = nullptr;
+  for (const HandleId& id : shownCameras) {
+    auto* camera = static_cast<Camera*>(engine.ResolveComponent(id));
+    if (camera == nullptr || !camera->IsActiveAndEnabled()) continue;
+    if (camera->Object().CompareTag(kMainCameraTag)) return camera;
+    if (first == nullptr) first = camera;
+  }
+  return first;
+}
+
 VirtualCamera* CameraSystem::Driving() const { return dynamic_cast<VirtualCamera*>(engine.ResolveComponent(driving)); }
 
 void CameraSystem::Add(VirtualCamera& camera) {

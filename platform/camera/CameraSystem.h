@@ -24,6 +24,11 @@ class CameraSystem : public FrameSystem {
 
   // The first live camera tagged "MainCamera"; failing that, Camera::Main().
   static Camera* MainCamera(Engine& engine);
+  // The same, from the shown cameras kept in scene order: asked for every
+  // frame, it walks the scene only after the hierarchy or a camera changed.
+  Camera* MainCamera() const;
+  // A camera was shown, hidden or moved in the hierarchy.
+  void CamerasChanged() { ++cameraChanges; }
   // The virtual camera that drove the main camera in the last frame.
   VirtualCamera* Driving() const;
 
@@ -42,6 +47,11 @@ class CameraSystem : public FrameSystem {
   std::vector<Member> memberScratch;
   std::uint64_t nextStamp = 1;
   HandleId driving;
+  // The shown cameras in scene order, as of these versions.
+  mutable std::vector<HandleId> shownCameras;
+  mutable std::uint64_t shownAtHierarchy = 0;
+  mutable std::uint64_t shownAtChange = 0;
+  std::uint64_t cameraChanges = 1;
 };
 
 }  // namespace Platform

@@ -34,7 +34,8 @@ void RectNode::OnCreate() {
 // Shown, hidden, added or taken away: the parent's layout changes too.
 void RectNode::OnEnable() { TellLayoutShownOrHidden(*this); }
 void RectNode::OnDisable() { TellLayoutShownOrHidden(*this); }
-void RectNode::OnHierarchyPlaceChanged() { TellLayoutShownOrHidden(*this); }
+// The parent it left is not known here: everything is laid out again.
+void RectNode::OnHierarchyPlaceChanged() { UiSystem::Of(GetEngine()).MarkLayoutDirty(); }
 
 void RectNode::LayoutChanged() { TellLayoutChanged(*this); }
 

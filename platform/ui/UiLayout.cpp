@@ -24,12 +24,15 @@ void ForEachChildRect(RectNode& node, bool shownOnly, Visit visit) {
 
 void UiLayout::Run(Canvas& canvas, const Vec2& screen) {
   canvas.PlaceOnScreen(screen);
-  RectNode* root = canvas.GetComponent<RectNode>();
+  RunBelow(*canvas.GetComponent<RectNode>());
+}
+
+void UiLayout::RunBelow(RectNode& node) {
   for (int axis = 0; axis < 2; ++axis) {
-    Measure(*root, axis);
-    Apply(*root, axis);
+    Measure(node, axis);
+    Apply(node, axis);
   }
-  Follow(*root);
+  Follow(node);
 }
 
 void UiLayout::Measure(RectNode& node, int axis) {

@@ -15,6 +15,9 @@ class RectNode;
 class UiLayout {
  public:
   static void Run(Canvas& canvas, const Vec2& screen);
+  // The same below one node of a canvas already laid out, for a change
+  // that reaches no further.
+  static void RunBelow(RectNode& node);
 
  private:
   static void Measure(RectNode& node, int axis);

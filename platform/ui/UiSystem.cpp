@@ -6,6 +6,7 @@
 #include "platform/diagnostics/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutField.h"
+#include "platform/ui/LayoutSource.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/UiLayout.h"
 
@@ -43,14 +44,58 @@ bool UiSystem::GroupPlacementsMoved() const {
   return false;
 }
 
+namespace {
+
+// Fitters, groups, texts, images: an object whose own size or whose
+// children's places may follow its children's sizes.
+bool SizesByChildren(const SceneObject& object) {
+  for (const auto& component : object.Components()) {
+    if (dynamic_cast<const LayoutSource*>(component.get()) != nullptr) return true;
+    if (dynamic_cast<const LayoutController*>(component.get()) != nullptr) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void UiSystem::MarkLayoutDirty(const Component& widget) {
+  if (layoutDirty) return;
+  RectNode* part = nullptr;
+  for (SceneObject* at = &widget.Object(); at != nullptr && part == nullptr; at = at->Parent()) {
+    part = at->GetComponent<RectNode>();
+  }
+  // Up while the parent sizes or places by its children; a canvas on the
+  // way (its scale, its screen) and a rectangle with no parent rectangle
+  // are left to a whole pass.
+  for (;;) {
+    if (part == nullptr || part->Object().GetComponent<Canvas>() != nullptr) {
+      layoutDirty = true;
+      return;
+    }
+    SceneObject* parent = part->Object().Parent();
+    RectNode* above = parent != nullptr ? parent->GetComponent<RectNode>() : nullptr;
+    if (above == nullptr || SizesByChildren(*parent)) {
+      part = above;
+      continue;
+    }
+    break;
+  }
+  if (std::find(changedParts.begin(), changedParts.end(), part->Id()) != changedParts.end()) return;
+  if (changedParts.size() >= kMostParts) {
+    layoutDirty = true;
+    return;
+  }
+  changedParts.push_back(part->Id());
+}
+
 void UiSystem::LayoutChanged(const Component& widget) {
   if (!widget.Object().ActiveInHierarchy()) return;
-  Of(widget.GetEngine()).MarkLayoutDirty();
+  Of(widget.GetEngine()).MarkLayoutDirty(widget);
 }
 
 void TellLayoutChanged(const Component& widget) { UiSystem::LayoutChanged(widget); }
 
-void TellLayoutShownOrHidden(const Component& widget) { UiSystem::Of(widget.GetEngine()).MarkLayoutDirty(); }
+void TellLayoutShownOrHidden(const Component& widget) { UiSystem::Of(widget.GetEngine()).MarkLayoutDirty(widget); }
 
 void UiSystem::AddCanvas(Canvas& canvas) {
   Ref<Canvas> ref(&canvas);
@@ -96,14 +141,51 @@ void UiSystem::Layout() {
   if (layoutDirty || GroupPlacementsMoved()) {
     // Cleared first: a pass that still moves a rectangle marks it again.
     layoutDirty = false;
+    changedParts.clear();
     ++layoutPasses;
     placedByGroups.clear();
     for (Canvas* canvas : layoutOrder) UiLayout::Run(*canvas, screen);
-    for (Placed& each : placedByGroups) {
-      if (Component* child = ResolveComponent(each.child)) each.position = child->GetNode().LocalPosition();
-    }
+    RememberPlacements(0);
+  } else if (!changedParts.empty()) {
+    LayOutChangedParts();
   }
   layingOut = false;
+}
+
+void UiSystem::LayOutChangedParts() {
+  ++partialPasses;
+  partsScratch.swap(changedParts);
+  changedParts.clear();
+  const std::size_t noted = placedByGroups.size();
+  for (const HandleId& id : partsScratch) {
+    // The handle is a RectNode's own; a destroyed one is null.
+    auto* part = static_cast<RectNode*>(ResolveComponent(id));
+    if (part != nullptr && part->Object().ActiveInHierarchy() && OnShownCanvas(*part)) UiLayout::RunBelow(*part);
+  }
+  partsScratch.clear();
+  RememberPlacements(noted);
+}
+
+bool UiSystem::OnShownCanvas(const RectNode& rect) const {
+  const Canvas* root = nullptr;
+  for (const SceneObject* at = rect.Object().Parent(); at != nullptr; at = at->Parent()) {
+    if (const Canvas* canvas = at->GetComponent<Canvas>()) root = canvas;
+  }
+  return root != nullptr && std::find(layoutOrder.begin(), layoutOrder.end(), root) != layoutOrder.end();
+}
+
+void UiSystem::RememberPlacements(std::size_t from) {
+  // A child placed again replaces its older note.
+  for (std::size_t i = from; i < placedByGroups.size(); ++i) {
+    const HandleId child = placedByGroups[i].child;
+    auto older = std::find_if(placedByGroups.begin(), placedByGroups.begin() + static_cast<std::ptrdiff_t>(from),
+                              [&](const Placed& each) { return each.child == child; });
+    if (older != placedByGroups.begin() + static_cast<std::ptrdiff_t>(from)) older->child = {};
+  }
+  std::erase_if(placedByGroups, [](const Placed& each) { return each.child == HandleId{}; });
+  for (Placed& each : placedByGroups) {
+    if (Component* child = ResolveComponent(each.child)) each.position = child->GetNode().LocalPosition();
+  }
 }
 
 }  // namespace Platform

@@ -43,11 +43,17 @@ class UiSystem : public FrameSystem {
   void Layout();
   // The next pass lays everything out again.
   void MarkLayoutDirty() { layoutDirty = true; }
+  // The next pass lays out what a change of this widget can reach: the
+  // rectangles below it and below the ancestors that size or place by their
+  // children; everything when that climbs to a canvas.
+  void MarkLayoutDirty(const Component& widget);
   // A widget of a shown object changed how it sizes or places; a hidden
   // one is laid out when it is shown.
   static void LayoutChanged(const Component& widget);
-  // Passes that did lay something out, for tests and benchmarks.
+  // Passes over every shown canvas, for tests and benchmarks.
   std::uint64_t LayoutPasses() const { return layoutPasses; }
+  // Passes over only the parts that changed.
+  std::uint64_t PartialPasses() const { return partialPasses; }
   // A layout group placed this child in the running pass: moved by anything
   // else later, the next pass puts it back, as a pass every frame would.
   void NotePlacedByGroup(RectNode& child);
@@ -68,6 +74,12 @@ class UiSystem : public FrameSystem {
   bool layingOut = false;
   bool layoutDirty = true;
   std::uint64_t layoutPasses = 0;
+  std::uint64_t partialPasses = 0;
+  // The RectNodes whose parts the next partial pass lays out; past a few,
+  // the whole is cheaper to walk than to sort out.
+  static constexpr std::size_t kMostParts = 32;
+  std::vector<HandleId> changedParts;
+  std::vector<HandleId> partsScratch;
   std::vector<Canvas*> layoutOrder;  // reused by every layout pass
   struct Placed {
     HandleId child;  // a RectNode's own handle: no cast needed to read it back
@@ -75,6 +87,9 @@ class UiSystem : public FrameSystem {
   };
   std::vector<Placed> placedByGroups;
   bool GroupPlacementsMoved() const;
+  void LayOutChangedParts();
+  bool OnShownCanvas(const RectNode& rect) const;
+  void RememberPlacements(std::size_t from);
 };
 
 }  // namespace Platform

@@ -24,8 +24,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 
 // A screen with what the layout can do: a fitted list of labels and a
-// picture, a grid, a stretched panel with a corner, and a hidden pop-up
-// canvas of its own.
+// picture, a grid, a stretched panel with a corner, a caption and a hidden
+// badge, and a hidden pop-up canvas of its own.
 struct TestScreen {
   Engine engine{EngineOptions{{}, 1, true, RegisterUiTypes}};
   SceneObject* canvas = nullptr;
@@ -58,6 +58,12 @@ struct TestScreen {
     inset->SetAnchorMin({0, 0});
     inset->SetAnchorMax({1, 1});
     Add("Corner", &panel->Object(), {10, 10})->SetAnchors({1, 1});
+    auto* caption = Label("Caption", &panel->Object(), "Caption");
+    caption->Object().AddComponent<ContentSizeFitter>()->SetHorizontalFit(FitMode::PreferredSize);
+    RectNode* badge = Add("Badge", &panel->Object(), {0, 0});
+    badge->Object().AddComponent<Image>()->SetSprite("icon_diamond");
+    badge->Object().AddComponent<ContentSizeFitter>()->SetHorizontalFit(FitMode::PreferredSize);
+    badge->Object().SetActive(false);
 
     popup = engine.CreateObject("Popup");
     popup->AddComponent<Canvas>()->sortingOrder = 10;
@@ -175,6 +181,15 @@ TEST(UiSystemTest, AfterAnyChangeTheFramesLayoutIsWhatAFullLayoutGives) {
        }},
       {"the screen size", [](TestScreen& t) { UiSystem::Of(t.engine).SetScreenSize({1080, 1920}); }},
       {"the canvas scaler", [](TestScreen& t) { t.canvas->GetComponent<CanvasScaler>()->referenceResolution = {320, 568}; }},
+      {"a fitted text on a plain panel", [](TestScreen& t) { t.Get<Text>("Canvas/Panel/Caption").SetText("A longer caption"); }},
+      {"a fitted picture shown on a plain panel", [](TestScreen& t) { t.Find("Canvas/Panel/Badge").SetActive(true); }},
+      {"a fitted text cloned into a plain panel",
+       [](TestScreen& t) {
+         SceneObject* copy = t.engine.Clone(t.Find("Canvas/Panel/Caption"), &t.Find("Canvas/Panel").GetNode());
+         copy->SetName("Copy");
+         copy->GetComponent<Text>()->SetText("A copy with more words");
+       }},
+      {"a node of a plain panel destroyed", [](TestScreen& t) { t.engine.Destroy(&t.Find("Canvas/Panel/Corner")); }},
       {"a group's child moved by something else: the group puts it back",
        [](TestScreen& t) {
          Node& row = t.Find("Canvas/List/Row").GetNode();
@@ -212,6 +227,7 @@ TEST(UiSystemTest, AnUnchangedInterfaceIsNotLaidOutAgain) {
   engine.Step(kFrame);
   engine.Step(kFrame);
   std::uint64_t settled = ui.LayoutPasses();
+  std::uint64_t settledParts = ui.PartialPasses();
   // Writing what is already there, moving a free node, a drawing-only field.
   screen.Get<Text>("Canvas/List/Title").SetText("Title");
   screen.Get<RectNode>("Canvas/Panel").SetSizeDelta({400, 300});
@@ -222,11 +238,44 @@ TEST(UiSystemTest, AnUnchangedInterfaceIsNotLaidOutAgain) {
   for (int frame = 0; frame < 5; ++frame) engine.Step(kFrame);
   EXPECT_EQ(ui.LayoutPasses(), settled);
 
+  EXPECT_EQ(ui.PartialPasses(), settledParts);
+
   screen.Get<Text>("Canvas/List/Title").SetText("Another title");
   engine.Step(kFrame);
-  EXPECT_GT(ui.LayoutPasses(), settled);
+  EXPECT_GT(ui.LayoutPasses() + ui.PartialPasses(), settled + settledParts);
   for (int frame = 0; frame < 3; ++frame) engine.Step(kFrame);
-  std::uint64_t again = ui.LayoutPasses();
+  std::uint64_t again = ui.LayoutPasses() + ui.PartialPasses();
   engine.Step(kFrame);
-  EXPECT_EQ(ui.LayoutPasses(), again) << "settled again after the change";
+  EXPECT_EQ(ui.LayoutPasses() + ui.PartialPasses(), again) << "settled again after the change";
+}
+
+// What a change can reach is laid out alone; a canvas's change, the whole.
+TEST(UiSystemTest, AChangeIsLaidOutAsFarAsItReaches) {
+  struct Case {
+    const char* change;
+    std::function<void(TestScreen&)> apply;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"a text on a plain panel", [](TestScreen& t) { t.Get<Text>("Canvas/Panel/Caption").SetText("Longer words"); }, false},
+      {"a picture shown", [](TestScreen& t) { t.Find("Canvas/Panel/Badge").SetActive(true); }, false},
+      {"a text in a fitted list", [](TestScreen& t) { t.Get<Text>("Canvas/List/Row").SetText("Another row"); }, false},
+      {"a node moved to another parent",
+       [](TestScreen& t) { t.Find("Canvas/Grid/Cell1").GetNode().SetParent(&t.Find("Canvas/Panel").GetNode(), false); },
+       true},
+      {"the screen size", [](TestScreen& t) { UiSystem::Of(t.engine).SetScreenSize({1080, 1920}); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    TestScreen screen;
+    UiSystem& ui = UiSystem::Of(screen.engine);
+    screen.engine.Step(kFrame);
+    screen.engine.Step(kFrame);
+    const std::uint64_t whole = ui.LayoutPasses();
+    const std::uint64_t parts = ui.PartialPasses();
+    c.apply(screen);
+    screen.engine.Step(kFrame);
+    EXPECT_EQ(ui.LayoutPasses() > whole, c.whole);
+    EXPECT_EQ(ui.PartialPasses() > parts, !c.whole);
+  }
 }
