@@ -34,7 +34,8 @@ constexpr int kRssEarlyLevel = 10;
 
 constexpr const char* kUsage =
     "usage: glamdash --autoplay N [--policy good|idle|random|bad] [--seed S] [--seeds K] [--data-dir DIR]\n"
-    "                [--record FILE] [--rss-every N] [--frame-time SECONDS] [--plain-screens] [--headless]\n"
+    "                [--record FILE] [--rss-every N] [--frame-time SECONDS] [--plain-screens] [--timings]\n"
+    "                [--headless]\n"
     "       glamdash --check-levels [FILE...]\n"
     "       glamdash --replay FILE\n";
 
@@ -48,12 +49,17 @@ struct AutoplayLine {
   AutoplayOptions options;
   int seeds = 1;
   int rssEvery = 0;  // print resident memory every this many levels; 0: only at the end
+  bool timings = false;  // where each level's CPU time went: the run, the screens, the load
 };
 
 std::string ParseAutoplay(const std::vector<std::string_view>& args, AutoplayLine& out) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (arg == "--headless") continue;  // the bot plays headless whatever the display
+    if (arg == "--timings") {
+      out.timings = true;
+      continue;
+    }
     if (arg == "--plain-screens") {
       // Plain claims, only the chests the room asks for, no shop: the economy without the extras.
       out.options.visitScreens = false;
@@ -107,13 +113,31 @@ std::string Fixed(double value, int digits) {
   return text.str();
 }
 
-void PrintLevel(std::ostream& out, const LevelResult& r) {
+std::string Milliseconds(double seconds) { return Fixed(1e3 * seconds, 2) + " ms"; }
+
+// Game seconds per CPU second.
+std::string TimesRealTime(const Spent& spent) {
+  return Fixed(spent.cpu > 0 ? spent.game / spent.cpu : 0, 0) + "x";
+}
+
+std::string TimingsOf(const Spent& start, const Spent& run, const Spent& end, const Spent& load) {
+  Spent all = start;
+  all += run;
+  all += end;
+  all += load;
+  return "run " + Milliseconds(run.cpu) + " " + TimesRealTime(run) + ", start screen " + Milliseconds(start.cpu) +
+         ", end screen " + Milliseconds(end.cpu) + ", load " + Milliseconds(load.cpu) + ", whole " +
+         Milliseconds(all.cpu) + " " + TimesRealTime(all);
+}
+
+void PrintLevel(std::ostream& out, const LevelResult& r, bool timings) {
   out << "level " << std::setw(4) << r.number << "  " << std::left << std::setw(18) << r.level << std::right << "  "
       << std::left << std::setw(7) << OutcomeName(r.outcome) << std::right << "  good " << r.good << "  followers "
       << r.followers << (r.allGood ? "  all-good" : "") << "  cash +" << r.cash << "  diamonds +" << r.diamonds
       << "  keys +" << r.keys << "  " << Fixed(r.runSeconds, 1) << " s" << (r.multiplied ? "  claim x3" : "");
   if (r.chests > 0) out << "  chests " << r.chests;
   if (r.bought > 0) out << "  bought " << r.bought;
+  if (timings) out << "  (" << TimingsOf(r.startScreen, r.running, r.endScreen, r.loading) << ")";
   out << '\n' << std::flush;
 }
 
@@ -126,6 +150,7 @@ int RunAutoplay(const AutoplayLine& line, std::ostream& out, std::ostream& err) 
   double cpu = 0;
   std::int64_t frames = 0;
   double rssEarly = 0;
+  Spent start, run, end, load;
   for (int s = 0; s < line.seeds; ++s) {
     AutoplayOptions options = line.options;
     options.seed = line.options.seed + static_cast<std::uint64_t>(s);
@@ -147,7 +172,11 @@ int RunAutoplay(const AutoplayLine& line, std::ostream& out, std::ostream& err) 
     std::clock_t cpuStart = std::clock();
     for (int i = 0; i < options.levels; ++i) {
       LevelResult result = runner.PlayLevel();
-      if (line.seeds == 1) PrintLevel(out, result);
+      if (line.seeds == 1) PrintLevel(out, result, line.timings);
+      start += result.startScreen;
+      run += result.running;
+      end += result.endScreen;
+      load += result.loading;
       economy.Add(i, result);
       if (s == 0 && i + 1 == kRssEarlyLevel) rssEarly = ResidentMegabytes();
       if (line.rssEvery > 0 && (i + 1) % line.rssEvery == 0) {
@@ -175,6 +204,7 @@ int RunAutoplay(const AutoplayLine& line, std::ostream& out, std::ostream& err) 
       << Fixed(gameSeconds, 1) << " s of game in " << Fixed(wall, 2) << " s (" << Fixed(cpu, 2) << " s of CPU; "
       << frames << " frames, " << Fixed(wall > 0 ? gameSeconds / wall : 0, 0) << "x real time, "
       << Fixed(cpu > 0 ? gameSeconds / cpu : 0, 0) << "x on the CPU)\n";
+  if (line.timings) out << "timings, CPU: " << TimingsOf(start, run, end, load) << '\n';
   if (rssEarly > 0) {
     out << "memory: " << Fixed(rssEarly, 1) << " MB resident after level " << kRssEarlyLevel << ", "
         << Fixed(ResidentMegabytes(), 1) << " MB after level " << line.options.levels << '\n';

@@ -6,10 +6,11 @@ Platform::Component* AutoplayScreens::FirstOf(const std::string& className, cons
   info = engine.Types().Find(className);
   if (info == nullptr) return nullptr;
   Found& found = firstOf[className];
-  if (found.version == engine.HierarchyVersion()) {
-    Platform::Component* kept = engine.ResolveComponent(found.component);
-    if (kept == nullptr || !kept->Object().IsDestroying()) return kept;
-  }
+  // The screens' controllers are one of a kind: the one found is kept while
+  // it lives; none found is asked again once the hierarchy changed.
+  Platform::Component* kept = engine.ResolveComponent(found.component);
+  if (kept != nullptr && !kept->Object().IsDestroying()) return kept;
+  if (kept == nullptr && found.component.IsNull() && found.version == engine.HierarchyVersion()) return nullptr;
   std::vector<Platform::Component*> all = resolver.InstancesOf(*info, false);
   found.version = engine.HierarchyVersion();
   found.component = all.empty() ? Platform::HandleId{} : all.front()->Id();

@@ -34,8 +34,8 @@ class AutoplayScreens {
 
  private:
   // The first instance of a registered class in the loaded scenes, as the
-  // automation's component search finds it; kept until the hierarchy
-  // changes, as the bot asks several times a frame.
+  // automation's component search finds it, kept while it lives: the bot
+  // asks several times a frame.
   Platform::Component* FirstOf(const std::string& className, const Platform::ClassInfo*& info) const;
 
   struct Found {

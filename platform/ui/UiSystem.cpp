@@ -157,13 +157,26 @@ void UiSystem::LayOutChangedParts() {
   partsScratch.swap(changedParts);
   changedParts.clear();
   const std::size_t noted = placedByGroups.size();
+  bool someHidden = false;
   for (const HandleId& id : partsScratch) {
     // The handle is a RectNode's own; a destroyed one is null.
     auto* part = static_cast<RectNode*>(ResolveComponent(id));
-    if (part != nullptr && part->Object().ActiveInHierarchy() && OnShownCanvas(*part)) UiLayout::RunBelow(*part);
+    if (part == nullptr || !part->Object().ActiveInHierarchy()) {
+      someHidden = true;
+      continue;
+    }
+    if (OnShownCanvas(*part)) UiLayout::RunBelow(*part);
   }
   partsScratch.clear();
   RememberPlacements(noted);
+  // A hidden child is placed again when it is shown; watched meanwhile, a
+  // closed screen's children cost a look every frame.
+  if (someHidden) {
+    std::erase_if(placedByGroups, [](const Placed& each) {
+      const Component* child = ResolveComponent(each.child);
+      return child == nullptr || !child->Object().ActiveInHierarchy();
+    });
+  }
 }
 
 bool UiSystem::OnShownCanvas(const RectNode& rect) const {

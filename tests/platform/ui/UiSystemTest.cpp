@@ -196,6 +196,16 @@ TEST(UiSystemTest, AfterAnyChangeTheFramesLayoutIsWhatAFullLayoutGives) {
          row.SetLocalPosition(row.LocalPosition() + Vec3{50, 0, 0});
        },
        false},
+      {"a group hidden, its child moved meanwhile, the group shown again",
+       [](TestScreen& t) {
+         t.Find("Canvas/List").SetActive(false);
+         t.engine.Step(kFrame);
+         Node& row = t.Find("Canvas/List/Row").GetNode();
+         row.SetLocalPosition(row.LocalPosition() + Vec3{50, 0, 0});
+         t.engine.Step(kFrame);
+         t.Find("Canvas/List").SetActive(true);
+       },
+       false},
       {"a hidden canvas changed, then shown again",
        [](TestScreen& t) {
          t.Get<Text>("Popup/Box/Words").SetText("Changed while nobody could see it");
