@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/BusSystem.h"
 #include "core/Const.h"
 #include "platform/ui/RectNode.h"
@@ -84,6 +86,8 @@ class ScreenLayoutTest : public ScreenFixture {
         EXPECT_TRUE(hits == 0 || hits == 9) << object.Path() << " is partly covered by" << covering;
       }
     }
+    bool any = std::any_of(seen.begin(), seen.end(), [](const Seen& each) { return each.own && each.hits > 0; });
+    EXPECT_TRUE(any || root == "Canvas/Hud") << root << " shows no button";
     for (const Seen& a : seen) {
       for (const Seen& b : seen) {
         if (!a.own || b.hits == 0 || a.button == b.button) continue;
@@ -127,7 +131,7 @@ class ScreenLayoutTest : public ScreenFixture {
 
 }  // namespace
 
-TEST_F(ScreenLayoutTest, OnTheStartScreenSettingsAndShopEveryButtonIsReachableAndEveryLabelFits) {
+TEST_F(ScreenLayoutTest, OnTheStartScreenSettingsCodePanelAndShopEveryButtonIsReachableAndEveryLabelFits) {
   StartFresh();
   Wallet().UpdateCurrency(CurrencyType::SC, 5000);
   Wait(0.5f);
@@ -137,6 +141,12 @@ TEST_F(ScreenLayoutTest, OnTheStartScreenSettingsAndShopEveryButtonIsReachableAn
   Wait(0.5f);
   Check("settings", "Canvas/SettingsPanel");
   ASSERT_TRUE(Tap("Canvas/SettingsPanel/CloseButton"));
+
+  ASSERT_TRUE(Tap("Canvas/MainMenu/CdKeyButton"));
+  engine->Step(kFrame);
+  Check("code panel", "PublisherCanvas/UIManager/CdKeyPanel");
+  ASSERT_TRUE(Tap("PublisherCanvas/UIManager/CdKeyPanel/Box/ButClose"));
+  engine->Step(kFrame);
 
   ASSERT_TRUE(Tap("Canvas/MainMenu/ShopButton"));
   Wait(0.5f);
