@@ -166,9 +166,10 @@ class Level:
                      {"type": "GlamDash.EndMale"}]},
                 _girl("Girl_0", -2.5, end + 9),
                 _girl("Girl_1", 2.5, end + 9),
-                {"name": "EndCamera", "rotation": [10, 180, 0], "position": [0, 3, end + 14],
-                 "components": [{"type": "VirtualCamera",
-                                 "fields": {"priority": 20, "lookAt": {"path": f"{level}/Judge"}}}]},
+                # In front of the judge and to one side: she stops between him and the
+                # camera, so from straight behind him she would not be seen.
+                {"name": "EndCamera", "rotation": [8, 203, 0], "position": [2.8, 2.9634189, end + 13],
+                 "components": [{"type": "VirtualCamera", "fields": {"priority": 20}}]},
             ],
         }
 

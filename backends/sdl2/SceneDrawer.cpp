@@ -93,13 +93,21 @@ void SceneDrawer::Draw(const RenderFrame& frame, GlRenderer& gl, Resources& reso
 }
 
 void SceneDrawer::DrawWidgets(const std::vector<UiDraw>& widgets, GlRenderer& gl, Resources& resources) {
+  bool clipped = false;
+  Rect clip;
   for (const UiDraw& draw : widgets) {
+    if (draw.clipped != clipped || (clipped && !(draw.clip == clip))) {
+      clipped = draw.clipped;
+      clip = draw.clip;
+      gl.SetClip(clipped ? clip : Rect{});
+    }
     if (draw.kind == UiDrawKind::Text) {
       DrawText(draw, gl, resources);
     } else {
       DrawImage(draw, gl, resources);
     }
   }
+  if (clipped) gl.SetClip({});
 }
 
 void SceneDrawer::DrawSky(const RenderFrame& frame, GlRenderer& gl) {

@@ -57,6 +57,9 @@ struct UiDraw {
   float scale = 1;        // the canvas's reference units to screen pixels
   bool wrap = true;       // text wraps at the rectangle's width
   float lineSpacing = 1;
+  // Drawn only inside this rectangle (a scroll view's window) when clipped.
+  bool clipped = false;
+  Rect clip;
 };
 
 // One frame as a backend draws it: the 3D scene through the camera, then

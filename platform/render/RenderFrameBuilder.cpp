@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectNode.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -116,39 +117,59 @@ float PixelScale(RectNode& rect, const Rect& onScreen, float canvasScale) {
   return canvasScale;
 }
 
-void AddWidgets(const SceneObject& object, float canvasScale, RenderFrame& frame) {
+// A scroll view's content shows only inside its window: what lies wholly
+// outside is left out, the rest is cut at its edges.
+struct Clip {
+  bool on = false;
+  Rect area;
+  Clip Within(const Rect& view) const { return {true, on ? area.Intersection(view) : view}; }
+  bool Hides(const Rect& rect) const { return on && !area.Overlaps(rect); }
+};
+
+void AddOwnWidgets(const SceneObject& object, const Rect& onScreen, float scale, const Clip& clip, RenderFrame& frame) {
+  if (const Image* image = object.GetComponent<Image>(); image != nullptr && image->IsActiveAndEnabled()) {
+    UiDraw draw;
+    draw.kind = image->Type() == ImageType::Sliced ? UiDrawKind::SlicedImage : UiDrawKind::Image;
+    draw.screenRect = onScreen;
+    draw.color = image->color;
+    draw.sprite = image->SpriteName();
+    draw.scale = scale;
+    draw.clipped = clip.on;
+    draw.clip = clip.area;
+    frame.ui.push_back(std::move(draw));
+  }
+  if (const Text* text = object.GetComponent<Text>(); text != nullptr && text->IsActiveAndEnabled()) {
+    UiDraw draw;
+    draw.kind = UiDrawKind::Text;
+    draw.screenRect = onScreen;
+    draw.color = text->color;
+    draw.text = text->GetText();
+    draw.font = text->FontName();
+    draw.fontSize = text->FittedFontSize();
+    draw.alignment = text->alignment;
+    draw.scale = scale;
+    draw.wrap = text->HorizontalOverflow() == WrapMode::Wrap;
+    draw.lineSpacing = text->LineSpacing();
+    draw.clipped = clip.on;
+    draw.clip = clip.area;
+    frame.ui.push_back(std::move(draw));
+  }
+}
+
+void AddWidgets(const SceneObject& object, float canvasScale, const Clip& clip, RenderFrame& frame) {
   if (!object.ActiveInHierarchy()) return;
   RectNode* rect = object.GetComponent<RectNode>();
   float scale = canvasScale;
+  Clip inner = clip;
   if (rect != nullptr) {
     Rect onScreen = rect->ScreenRect();
     scale = PixelScale(*rect, onScreen, canvasScale);
     if (scale < 1e-3f) return;  // nothing of it or below it shows
-    if (const Image* image = object.GetComponent<Image>(); image != nullptr && image->IsActiveAndEnabled()) {
-      UiDraw draw;
-      draw.kind = image->Type() == ImageType::Sliced ? UiDrawKind::SlicedImage : UiDrawKind::Image;
-      draw.screenRect = onScreen;
-      draw.color = image->color;
-      draw.sprite = image->SpriteName();
-      draw.scale = scale;
-      frame.ui.push_back(std::move(draw));
-    }
-    if (const Text* text = object.GetComponent<Text>(); text != nullptr && text->IsActiveAndEnabled()) {
-      UiDraw draw;
-      draw.kind = UiDrawKind::Text;
-      draw.screenRect = onScreen;
-      draw.color = text->color;
-      draw.text = text->GetText();
-      draw.font = text->FontName();
-      draw.fontSize = text->FontSize();
-      draw.alignment = text->alignment;
-      draw.scale = scale;
-      draw.wrap = text->HorizontalOverflow() == WrapMode::Wrap;
-      draw.lineSpacing = text->LineSpacing();
-      frame.ui.push_back(std::move(draw));
-    }
+    if (const ScrollView* view = object.GetComponent<ScrollView>(); view != nullptr) inner = clip.Within(view->ViewRect());
+    if (!clip.Hides(onScreen)) AddOwnWidgets(object, onScreen, scale, clip, frame);
   }
-  for (const Node* child : object.GetNode().Children()) AddWidgets(child->Object(), canvasScale, frame);
+  if (inner.on && inner.area.Empty()) return;
+  for (const Node* child : object.GetNode().Children()) AddWidgets(child->Object(), canvasScale, inner, frame);
 }
 
 }  // namespace
@@ -169,7 +190,7 @@ void RenderFrameBuilder::Build(Engine& engine, RenderFrame& frame) {
   AddMeshes(engine, frame);
   AddStandIns(engine, frame);
   AddParticles(engine, frame);
-  for (const Canvas* canvas : ui.DrawOrder()) AddWidgets(canvas->Object(), canvas->ScaleFactor(), frame);
+  for (const Canvas* canvas : ui.DrawOrder()) AddWidgets(canvas->Object(), canvas->ScaleFactor(), {}, frame);
 }
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 #include "platform/diagnostics/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectNode.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Platform {
 
@@ -64,6 +65,37 @@ void ScrollView::ScrollBy(float pixels) {
   float travel = inside->ScreenRect().height - area->ScreenRect().height;
   if (travel <= 0) return;
   SetVerticalNormalizedPosition(VerticalNormalizedPosition() - pixels / travel);
+}
+
+void ScrollView::OnCreate() { UiSystem::Of(GetEngine()).AddScrollView(*this); }
+
+void ScrollView::OnDestroy() { UiSystem::Of(GetEngine()).RemoveScrollView(*this); }
+
+void ScrollView::KeepContentInside() {
+  RectNode* area = Viewport();
+  RectNode* inside = content.Get();
+  if (area == nullptr || inside == nullptr) return;
+  Rect view = area->ScreenRect();
+  Rect full = inside->ScreenRect();
+  float travel = full.height - view.height;
+  bool fitsButMoved = travel <= 0 && std::abs(full.y + full.height - (view.y + view.height)) > 0.01f;
+  bool pastAnEnd = travel > 0 && (full.y > view.y + 0.01f || full.y + full.height < view.y + view.height - 0.01f);
+  if (fitsButMoved || pastAnEnd) SetVerticalNormalizedPosition(std::clamp(VerticalNormalizedPosition(), 0.0f, 1.0f));
+}
+
+Rect ScrollView::ViewRect() const {
+  RectNode* area = Viewport();
+  return area != nullptr ? area->ScreenRect() : Rect{};
+}
+
+Rect ScrollView::VisibleRect(RectNode& rect) {
+  Rect visible = rect.ScreenRect();
+  for (const Node* above = rect.GetNode().Parent(); above != nullptr; above = above->Parent()) {
+    if (const ScrollView* view = above->Object().GetComponent<ScrollView>(); view != nullptr) {
+      visible = visible.Intersection(view->ViewRect());
+    }
+  }
+  return visible;
 }
 
 }  // namespace Platform

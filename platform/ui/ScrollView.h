@@ -3,6 +3,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/reflection/TypeRegistry.h"
+#include "platform/ui/Vec2.h"
 
 namespace Platform {
 
@@ -13,7 +14,8 @@ class RectNode;
 // content's top at the window's top and 0 with its bottom at the bottom;
 // content that fits is always at 1. Setting the position moves the content
 // at once. A disabled scroll view keeps its content where it is and refuses
-// to scroll.
+// to scroll. Whatever lies inside it is drawn, and can be touched, only
+// within the viewport.
 class ScrollView : public Component {
  public:
   Ref<RectNode> content;
@@ -26,7 +28,21 @@ class ScrollView : public Component {
   // kept inside the content.
   void ScrollBy(float pixels);
 
+  // The viewport on screen.
+  Rect ViewRect() const;
+  // What a player sees of a widget: its screen rectangle cut by the view of
+  // every scroll view above it; empty when none of it shows.
+  static Rect VisibleRect(RectNode& rect);
+
+  // After a layout: content that shrank or grew is put back inside, so
+  // content that fits sits at the top.
+  void KeepContentInside();
+
   static void Reflect(ClassBuilder<ScrollView>& c);
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
 
  private:
   RectNode* Viewport() const;

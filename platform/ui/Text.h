@@ -27,7 +27,10 @@ struct EnumNames<WrapMode> {
 // font by name, a size in reference pixels per em, an alignment and a
 // colour. It wraps at its rectangle's width unless told to overflow. Its
 // preferred size (one line per paragraph, widest line; the wrapped height)
-// drives fitters and layout groups.
+// drives fitters and layout groups. With best fit it is drawn at the
+// largest size between its minimum and maximum at which it fits its
+// rectangle (the minimum when none does); the preferred size is still
+// measured at its own font size.
 class Text : public Component, public LayoutSource {
  public:
   // Alignment and colour only change the drawing, not the layout.
@@ -45,12 +48,16 @@ class Text : public Component, public LayoutSource {
   void SetHorizontalOverflow(WrapMode value);
   float LineSpacing() const { return lineSpacing; }
   void SetLineSpacing(float value);
+  bool ResizeTextForBestFit() const { return resizeTextForBestFit; }
+  void SetBestFit(bool on, int minSize, int maxSize);
+  // The size the label is drawn at.
+  int FittedFontSize() const;
 
   const Font& GetFont() const;
   float PreferredWidth() const;
   // Wrapped at the rectangle's width, when wrapping.
   float PreferredHeight() const;
-  // What a backend draws, line by line.
+  // What a backend draws, line by line, at the fitted size.
   std::vector<TextLine> Lines() const;
 
   LayoutSizes MeasureLayout(int axis) override;
@@ -71,6 +78,26 @@ class Text : public Component, public LayoutSource {
   std::string font = "Arial.ttf";
   WrapMode horizontalOverflow = WrapMode::Wrap;
   float lineSpacing = 1;
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
+  int resizeTextMaxSize = 40;
+
+  bool FitsAt(const Font& font, int size, float width, float height) const;
+
+  // The last fit, asked for by every drawn frame: kept while nothing it
+  // depends on changes.
+  struct Fitted {
+    std::string text;
+    std::string font;
+    int minSize = 0;
+    int maxSize = 0;
+    Vec2 box;
+    bool wrap = false;
+    float lineSpacing = 0;
+    int size = 0;
+    bool valid = false;
+  };
+  mutable Fitted fitted;
 
   // The last measure for the layout pass, which asks every frame: kept
   // while nothing it depends on changes.

@@ -4,10 +4,12 @@
 
 #include "platform/scene/ContentLoader.h"
 #include "platform/diagnostics/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutField.h"
 #include "platform/ui/LayoutSource.h"
 #include "platform/ui/RectNode.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UiLayout.h"
 
 namespace Platform {
@@ -20,7 +22,20 @@ UiSystem& UiSystem::Of(Engine& engine) {
   return engine.Get<UiSystem>();
 }
 
-void UiSystem::Step(Engine&) { Layout(); }
+void UiSystem::Step(Engine& engine) {
+  const std::vector<Touch>& touches = InputSystem::Of(engine).Touches();
+  if (!touches.empty()) {
+    CollectDrawOrder(pointerOrder);
+    pointer.Handle(touches, pointerOrder);
+  }
+  Layout();
+}
+
+Button* UiSystem::ButtonAt(Vec2 point) const {
+  std::vector<Canvas*> order;
+  CollectDrawOrder(order);
+  return UiPointer::ButtonAt(order, point);
+}
 
 void UiSystem::SetScreenSize(const Vec2& size) {
   if (!(size.x > 0 && size.y > 0)) {
@@ -108,6 +123,13 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
   layoutDirty = true;
 }
 
+void UiSystem::AddScrollView(ScrollView& view) {
+  Ref<ScrollView> ref(&view);
+  if (std::find(scrollViews.begin(), scrollViews.end(), ref) == scrollViews.end()) scrollViews.push_back(ref);
+}
+
+void UiSystem::RemoveScrollView(ScrollView& view) { std::erase(scrollViews, Ref<ScrollView>(&view)); }
+
 std::vector<Canvas*> UiSystem::DrawOrder() const {
   std::vector<Canvas*> shown;
   CollectDrawOrder(shown);
@@ -146,10 +168,19 @@ void UiSystem::Layout() {
     placedByGroups.clear();
     for (Canvas* canvas : layoutOrder) UiLayout::Run(*canvas, screen);
     RememberPlacements(0);
+    KeepScrolledContentInside();
   } else if (!changedParts.empty()) {
     LayOutChangedParts();
+    KeepScrolledContentInside();
   }
   layingOut = false;
+}
+
+void UiSystem::KeepScrolledContentInside() {
+  std::erase_if(scrollViews, [](const Ref<ScrollView>& each) { return !each; });
+  for (const Ref<ScrollView>& each : scrollViews) {
+    if (ScrollView* view = each.Get(); view != nullptr && view->Object().ActiveInHierarchy()) view->KeepContentInside();
+  }
 }
 
 void UiSystem::LayOutChangedParts() {

@@ -6,12 +6,15 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/UiPointer.h"
 #include "platform/ui/Vec2.h"
 
 namespace Platform {
 
+class Button;
 class Canvas;
 class RectNode;
+class ScrollView;
 
 // The user interface of one engine: the screen it is drawn on, the shown
 // canvases, the resources by name, and the layout pass that runs at the end
@@ -20,7 +23,8 @@ class RectNode;
 // cycle and their objects' moves in the hierarchy; a pass that still changed
 // a rectangle asks for one more, so the result is the one a pass every frame
 // would settle on. Widgets are plain data; a backend draws the canvases in
-// DrawOrder(), the headless one draws nothing.
+// DrawOrder(), the headless one draws nothing. The first finger's touches
+// press its buttons and scroll its scroll views before the layout runs.
 class UiSystem : public FrameSystem {
  public:
   // A portrait phone; a window sets its own size.
@@ -60,6 +64,9 @@ class UiSystem : public FrameSystem {
 
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
+  // Scroll views keep their content inside after every layout pass.
+  void AddScrollView(ScrollView& view);
+  void RemoveScrollView(ScrollView& view);
   // The shown root canvases, lowest sorting order first.
   std::vector<Canvas*> DrawOrder() const;
   // The same into a list the caller keeps, so a frame need not allocate.
@@ -67,9 +74,13 @@ class UiSystem : public FrameSystem {
 
   Resources& GetResources() { return resources; }
 
+  // What a tap at that screen point would press now (null: nothing).
+  Button* ButtonAt(Vec2 point) const;
+
  private:
   Vec2 screen = kDefaultScreen;
   std::vector<Ref<Canvas>> canvases;
+  std::vector<Ref<ScrollView>> scrollViews;
   Resources resources;
   bool layingOut = false;
   bool layoutDirty = true;
@@ -81,6 +92,8 @@ class UiSystem : public FrameSystem {
   std::vector<HandleId> changedParts;
   std::vector<HandleId> partsScratch;
   std::vector<Canvas*> layoutOrder;  // reused by every layout pass
+  UiPointer pointer;
+  std::vector<Canvas*> pointerOrder;  // reused by every frame's touches
   struct Placed {
     HandleId child;  // a RectNode's own handle: no cast needed to read it back
     Vec3 position;
@@ -88,6 +101,7 @@ class UiSystem : public FrameSystem {
   std::vector<Placed> placedByGroups;
   bool GroupPlacementsMoved() const;
   void LayOutChangedParts();
+  void KeepScrolledContentInside();
   bool OnShownCanvas(const RectNode& rect) const;
   void RememberPlacements(std::size_t from);
 };

@@ -34,6 +34,20 @@ struct Rect {
   constexpr Vec2 Size() const { return {width, height}; }
   constexpr Vec2 Center() const { return {x + width / 2, y + height / 2}; }
   constexpr bool Contains(const Vec2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  constexpr bool Empty() const { return width <= 0 || height <= 0; }
+  // Both share some area (touching edges do not count).
+  constexpr bool Overlaps(const Rect& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
+  // The common part; empty (zero-sized) when they do not overlap.
+  constexpr Rect Intersection(const Rect& o) const {
+    float left = x > o.x ? x : o.x;
+    float bottom = y > o.y ? y : o.y;
+    float right = x + width < o.x + o.width ? x + width : o.x + o.width;
+    float top = y + height < o.y + o.height ? y + height : o.y + o.height;
+    if (right <= left || top <= bottom) return {left, bottom, 0, 0};
+    return {left, bottom, right - left, top - bottom};
+  }
   constexpr bool operator==(const Rect&) const = default;
 };
 

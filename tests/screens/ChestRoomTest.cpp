@@ -65,10 +65,10 @@ TEST_F(ChestRoomTest, ThreeKeysAtStartOpenTheRoomOverTheStartScreen) {
     EXPECT_TRUE(Shown(Chest(i) + "/Closed"));
     EXPECT_EQ(Find(Chest(i))->GetComponent<Platform::Animator>()->CurrentState(), "Chest_Ready");
   }
-  // Nine cells of a 3 x 3 square, each (660 - 100) / 3 wide.
+  // Nine cells of a 3 x 3 square, each (570 - 100) / 3 wide.
   auto* grid = Find("Canvas/ChestRoom/Grid")->GetComponent<Platform::GridLayoutGroup>();
-  EXPECT_NEAR(grid->CellSize().x, 560.0f / 3, 1e-3f);
-  EXPECT_NEAR(grid->CellSize().y, 560.0f / 3, 1e-3f);
+  EXPECT_NEAR(grid->CellSize().x, 470.0f / 3, 1e-3f);
+  EXPECT_NEAR(grid->CellSize().y, 470.0f / 3, 1e-3f);
 }
 
 TEST_F(ChestRoomTest, EachChestCostsAKeyAndGivesItsRewardUntilTheKeysRunOut) {

@@ -4,7 +4,9 @@
 #include "core/BusRecorder.h"
 #include "core/BusSystem.h"
 #include "core/Const.h"
+#include "character/EndMale.h"
 #include "platform/animation/Animator.h"
+#include "platform/camera/Camera.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/UiSystem.h"
 #include "publisher/YuansHTPanel.h"
@@ -134,6 +136,28 @@ TEST_F(LevelEndTest, NativeAdSlotsLeaveEveryButtonUncovered) {
     PlayAndEnd(false);
     Wait(1.5f);
     ExpectNoButtonUnder("load_msg");
+  }
+}
+
+TEST_F(LevelEndTest, TheEndCameraShowsTheHeroineBesideTheJudgeNotBehindHim) {
+  for (bool won : {false, true}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    StartFresh();
+    ASSERT_TRUE(Tap("Canvas/MainMenu/StartButton"));
+    Wait(2);  // under way
+    BusSystem::CallLevelDone(won);
+    Wait(1.5f);  // she has stopped before him
+    Platform::Camera* camera = Platform::Camera::MainOf(*engine);
+    ASSERT_NE(camera, nullptr);
+    auto* judge = engine->FindFirst<EndMale>();
+    ASSERT_NE(judge, nullptr);
+    const Platform::Vec3 chest{0, 1, 0};
+    Platform::Vec3 her = camera->WorldToScreenPoint(Find("Heroine")->GetNode().Position() + chest);
+    Platform::Vec3 him = camera->WorldToScreenPoint(judge->GetNode().Position() + chest);
+    Platform::Vec2 screen = Platform::UiSystem::Of(*engine).ScreenSize();
+    EXPECT_GT(her.z, 0);
+    EXPECT_TRUE(her.x > 0 && her.x < screen.x && her.y > 0 && her.y < screen.y) << her.x << ", " << her.y;
+    EXPECT_GT(std::abs(her.x - him.x), screen.x / 6) << "side by side on screen, not one behind the other";
   }
 }
 

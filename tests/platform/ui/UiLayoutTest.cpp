@@ -174,6 +174,16 @@ TEST_F(UiLayoutTest, AScrollViewMapsItsPositionOntoTheContent) {
   scroll->SetEnabled(true);
   scroll->ScrollBy(-10000);
   EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1, 1e-4f) << "kept inside the content";
+
+  // Content that shrinks while scrolled down (another tab) comes back inside.
+  scroll->SetVerticalNormalizedPosition(0);
+  content->SetSizeDelta({200, 500});
+  engine.Step(1.0f / 60);
+  EXPECT_NEAR(content->ScreenRect().y, view->ScreenRect().y, 0.01f) << "its bottom at the window's bottom";
+  content->SetSizeDelta({200, 100});
+  engine.Step(1.0f / 60);
+  Rect top = content->ScreenRect();
+  EXPECT_NEAR(top.y + top.height, view->ScreenRect().y + view->ScreenRect().height, 0.01f) << "fits: at the top";
 }
 
 TEST_F(UiLayoutTest, CanvasesDrawInSortingOrderAndHiddenOnesNotAtAll) {
@@ -225,4 +235,46 @@ TEST_F(UiLayoutTest, AHiddenPanelCatchesUpWithItsAnchorsOnceShownAndALabelRefits
   label->Object().GetComponent<Text>()->SetText("a good deal longer than that");
   engine.Step(1.0f / 60);
   EXPECT_GT(label->Size().x, shortWidth);
+}
+
+TEST_F(UiLayoutTest, ABestFitLabelShrinksUntilItFitsItsRectangleAndNoFurther) {
+  struct Case {
+    const char* text;
+    WrapMode overflow;
+    Vec2 box;
+    int expected;  // 0: some size below the maximum that fits
+  };
+  const Case cases[] = {
+      {"100", WrapMode::Overflow, {110, 48}, 26},              // short: keeps its size
+      {"超模套装解锁", WrapMode::Overflow, {110, 48}, 0},      // a price tag's worth
+      {"超模套装解锁", WrapMode::Wrap, {110, 60}, 0},          // wrapped: two lines must fit the height
+      {"超模套装解锁超模套装解锁", WrapMode::Overflow, {20, 48}, 12},  // nothing fits: the minimum
+  };
+  SceneObject* canvas = Canvas();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RectNode* rect = Add("Label", canvas, c.box);
+    Text* label = rect->Object().AddComponent<Text>();
+    label->SetText(c.text);
+    label->SetFontSize(26);
+    label->SetHorizontalOverflow(c.overflow);
+    label->SetBestFit(true, 12, 26);
+    engine.Step(1.0f / 60);
+    int size = label->FittedFontSize();
+    const Font& font = label->GetFont();
+    if (c.expected != 0) {
+      EXPECT_EQ(size, c.expected);
+      continue;
+    }
+    float wrap = c.overflow == WrapMode::Wrap ? c.box.x : 0;
+    Vec2 at = TextLayout::Measure(font, c.text, static_cast<float>(size), wrap);
+    Vec2 bigger = TextLayout::Measure(font, c.text, static_cast<float>(size + 1), wrap);
+    EXPECT_LT(size, 26);
+    EXPECT_LE(at.x, c.box.x);
+    EXPECT_LE(at.y, c.box.y);
+    EXPECT_TRUE(bigger.x > c.box.x || bigger.y > c.box.y) << "the largest size that fits";
+    for (const TextLine& line : label->Lines()) EXPECT_LE(line.width, c.box.x) << "drawn at the fitted size";
+    label->SetBestFit(false, 12, 26);
+    EXPECT_EQ(label->FittedFontSize(), 26) << "without best fit, its own size";
+  }
 }
