@@ -47,6 +47,9 @@ void CharacterMagnet::PullOnce() {
   Platform::Vec3 centre = node.Position();
   Platform::Vec3 halfExtents = node.LocalScale() * kReachPerScale;
   const Platform::WorldShape box = Platform::WorldShape::Box(centre, halfExtents);
+  // Widened past the touching tolerance: a volume outside it cannot overlap.
+  const Platform::Vec3 slack{1e-3f, 1e-3f, 1e-3f};
+  const Platform::Bounds reach{centre - halfExtents - slack, centre + halfExtents + slack};
   const bool triggersCount = Platform::PhysicsSystem::Of(GetEngine()).QueriesHitTriggers();
   // What a box overlap on every layer finds among the shown pickups' volumes.
   for (const Platform::HandleId& id : CurrencyPickups::Of(GetEngine()).Shown()) {
@@ -55,12 +58,13 @@ void CharacterMagnet::PullOnce() {
     if (currency == nullptr || currency->data.Type != GlamDash::CurrencyType::HC) continue;
     Platform::SceneObject& pickup = currency->Object();
     if (pickup.IsDestroying() || !pickup.CompareTag(GlamDash::Const::CURRENCY_TAG)) continue;
-    for (Platform::Collider* volume : pickup.GetComponents<Platform::Collider>()) {
-      if (!volume->IsActiveAndEnabled() || volume->IsDestroying()) continue;
+    for (const auto& component : pickup.Components()) {
+      auto* volume = dynamic_cast<Platform::Collider*>(component.get());
+      if (volume == nullptr || !volume->IsActiveAndEnabled() || volume->IsDestroying()) continue;
       if (volume->isTrigger && !triggersCount) continue;
-      if (Platform::ShapeQueries::Overlap(box, volume->GetWorldShape())) {
-        Platform::Tween::Move(pickup, centre, kPullSeconds);
-      }
+      const Platform::WorldShape shape = volume->GetWorldShape();
+      if (!reach.Intersects(shape.GetBounds()) || !Platform::ShapeQueries::Overlap(box, shape)) continue;
+      Platform::Tween::Move(pickup, centre, kPullSeconds);
     }
   }
 }
