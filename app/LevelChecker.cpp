@@ -60,7 +60,7 @@ Heroine ReadHeroine(Platform::Engine& engine) {
   if (const CharacterDataSO* data = movement->dataSO.Get()) her.lane = data->laneLimit;
   her.probeY = CharacterMovement::kStartPosition.y + 1;
   if (auto* volume = movement->Object().GetComponent<Platform::Collider>()) {
-    her.halfWidth = volume->size.x * 0.5f;
+    her.halfWidth = volume->Size().x * 0.5f;
   }
   if (!movement->characterList.empty()) {
     if (Platform::SceneObject* model = movement->characterList[0].Get()) {

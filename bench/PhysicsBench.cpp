@@ -29,19 +29,19 @@ struct Track {
       SceneObject* pickup = engine.CreateObject("Pickup" + std::to_string(i), under);
       pickup->GetNode().SetLocalPosition({engine.GetRandom().Range(-4.0f, 4.0f), 0.5f,
                                           engine.GetRandom().Range(0.0f, 200.0f)});
-      pickup->AddComponent<Collider>()->size = {0.8f, 0.8f, 0.2f};
+      pickup->AddComponent<Collider>()->SetSize({0.8f, 0.8f, 0.2f});
       if (i % 10 != 0) continue;
       SceneObject* wall = engine.CreateObject("Wall" + std::to_string(i));
       wall->SetLayer(9);
       wall->GetNode().SetLocalPosition({6, 1, static_cast<float>(i)});
       auto* solid = wall->AddComponent<Collider>();
-      solid->size = {1, 2, 4};
+      solid->SetSize({1, 2, 4});
       solid->isTrigger = false;
     }
     heroine = engine.CreateObject("Heroine");
     heroine->AddComponent<Body>();
     auto* volume = heroine->AddComponent<Collider>();
-    volume->shape = ColliderShape::Capsule;
+    volume->SetShape(ColliderShape::Capsule);
   }
 };
 

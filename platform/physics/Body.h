@@ -14,7 +14,7 @@ namespace Platform {
 // Simulated: in every fixed step its velocity (plus gravity when useGravity)
 // moves it, and its solid volumes stop against other solid volumes,
 // sliding along them. Moving the node directly works in both modes.
-class Body : public Component {
+class Body final : public Component {
  public:
   bool isKinematic = false;
   bool useGravity = false;

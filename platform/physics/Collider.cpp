@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
@@ -72,13 +73,52 @@ WorldShape Collider::GetWorldShape() const {
 Bounds Collider::GetBounds() const { return GetWorldShape().GetBounds(); }
 
 Body* Collider::AttachedBody() const {
+  // Body is final, so its type alone says it: cheaper than a cast per
+  // component, and physics asks for every volume whenever the hierarchy changes.
   for (const Node* node = &GetNode(); node != nullptr; node = node->Parent()) {
-    if (Body* body = node->Object().GetComponent<Body>()) return body;
+    for (const auto& component : node->Object().Components()) {
+      if (typeid(*component) == typeid(Body)) return static_cast<Body*>(component.get());
+    }
   }
   return nullptr;
 }
 
 int Collider::Layer() const { return Object().Layer(); }
+
+void Collider::SetShape(ColliderShape value) {
+  shape = value;
+  ShapeChanged();
+}
+
+void Collider::SetCenter(const Vec3& value) {
+  center = value;
+  ShapeChanged();
+}
+
+void Collider::SetSize(const Vec3& value) {
+  size = value;
+  ShapeChanged();
+}
+
+void Collider::SetRadius(float value) {
+  radius = value;
+  ShapeChanged();
+}
+
+void Collider::SetHeight(float value) {
+  height = value;
+  ShapeChanged();
+}
+
+void Collider::SetDirection(CapsuleAxis value) {
+  direction = value;
+  ShapeChanged();
+}
+
+void Collider::ShapeChanged() {
+  if (!IsActiveAndEnabled()) return;  // joining physics works its shape out anyway
+  if (auto* physics = GetEngine().TryGet<PhysicsSystem>()) physics->Reshape(*this);
+}
 
 void Collider::OnEnable() {
   WarnAboutBadValues();

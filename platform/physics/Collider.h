@@ -34,15 +34,27 @@ struct EnumNames<CapsuleAxis> {
 // contact it had, so switching it on again over another volume touches anew.
 // It belongs to the Body on its own object or its nearest ancestor; volumes
 // without a body never move under physics and never touch each other.
-class Collider : public Component {
+//
+// The shape's values are set through setters (or the registry), so physics
+// learns which volumes changed instead of checking every one each step.
+class Collider final : public Component {
  public:
-  ColliderShape shape = ColliderShape::Box;
   bool isTrigger = true;
-  Vec3 center;
-  Vec3 size = Vec3::One();  // box
-  float radius = 0.5f;      // sphere, capsule
-  float height = 2;         // capsule, ends included
-  CapsuleAxis direction = CapsuleAxis::Y;
+
+  ColliderShape Shape() const { return shape; }
+  void SetShape(ColliderShape value);
+  const Vec3& Center() const { return center; }
+  void SetCenter(const Vec3& value);
+  const Vec3& Size() const { return size; }
+  void SetSize(const Vec3& value);
+  float Radius() const { return radius; }
+  void SetRadius(float value);
+  float Height() const { return height; }
+  void SetHeight(float value);
+  CapsuleAxis Direction() const { return direction; }
+  void SetDirection(CapsuleAxis value);
+  // After registry writes (data files, automation).
+  void FieldsWritten() { ShapeChanged(); }
 
   // The volume where it stands now.
   WorldShape GetWorldShape() const;
@@ -58,9 +70,18 @@ class Collider : public Component {
 
  private:
   friend class PhysicsSystem;
+  void ShapeChanged();
+
   // OnTriggerEnter is protected on Component; a Component may name it.
   static void TellTriggerEnter(Component& receiver, Collider& other);
   void WarnAboutBadValues() const;
+
+  ColliderShape shape = ColliderShape::Box;
+  Vec3 center;
+  Vec3 size = Vec3::One();  // box
+  float radius = 0.5f;      // sphere, capsule
+  float height = 2;         // capsule, ends included
+  CapsuleAxis direction = CapsuleAxis::Y;
 };
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "platform/diagnostics/Log.h"
 #include "platform/physics/ShapeQueries.h"
@@ -12,6 +13,9 @@ namespace Platform {
 
 namespace {
 
+// Up to this many volumes join or leave the still ones one by one in a step;
+// more (a level reset) are merged in or swept out at once.
+constexpr std::size_t kFewStillChanges = 8;
 constexpr float kMaxRayLength = 1e5f;
 constexpr int kSlidePasses = 3;
 // Solid volumes come to rest this far apart, so contact normals stay exact.
@@ -74,20 +78,43 @@ bool PhysicsSystem::LayersCollide(int layerA, int layerB) const {
 // ---------------------------------------------------------------- members
 
 void PhysicsSystem::Add(Collider& collider) {
+  std::uint64_t key = collider.Id().Key();
+  if (trackedIndex.count(key) != 0) return;
   // One that left and comes back joins again at the end.
-  if (trackedStale) CompactTracked();
-  if (!trackedKeys.insert(collider.Id().Key()).second) return;
+  std::size_t index = tracked.size();
   Tracked joined;
   joined.collider = Ref<Collider>(&collider);
+  // Its body as of now; any later change to the hierarchy looks again.
+  joined.body = Ref<Body>(collider.AttachedBody());
   tracked.push_back(joined);
+  trackedIndex.emplace(key, index);
+  if (!joined.body.Id().IsNull()) bodyVolumes.push_back(index);
+  engine.WatchPlacement(collider.GetNode());
+  Mark(index);
 }
 
 void PhysicsSystem::Remove(Collider& collider) {
   std::uint64_t key = collider.Id().Key();
-  if (trackedKeys.erase(key) == 0) return;
-  // Its record goes at the next step; until then it is not live, so nothing sees it.
-  trackedStale = true;
+  auto found = trackedIndex.find(key);
+  if (found == trackedIndex.end()) return;
+  // Its record goes with the next bulk drop; until then nothing sees it.
+  tracked[found->second].gone = true;
+  trackedIndex.erase(found);
+  ++goneCount;
+  engine.UnwatchPlacement(collider.GetNode());
   std::erase_if(touching, [key](const PairKey& pair) { return pair.first == key || pair.second == key; });
+}
+
+void PhysicsSystem::Reshape(const Collider& collider) {
+  auto found = trackedIndex.find(collider.Id().Key());
+  if (found != trackedIndex.end()) Mark(found->second);
+}
+
+void PhysicsSystem::Mark(std::size_t index) {
+  Tracked& each = tracked[index];
+  if (each.changed) return;
+  each.changed = true;
+  changed.push_back(index);
 }
 
 void PhysicsSystem::Add(Body& body) {
@@ -103,13 +130,9 @@ Collider* PhysicsSystem::Resolve(const Ref<Collider>& ref) const {
   return static_cast<Collider*>(engine.ResolveComponent(ref.Id()));
 }
 
-Body* PhysicsSystem::BodyOf(Tracked& each, const Collider& collider) const {
-  std::uint64_t version = engine.HierarchyVersion();
-  if (each.bodyVersion != version) {
-    each.body = Ref<Body>(collider.AttachedBody());
-    each.bodyVersion = version;
-  }
-  return static_cast<Body*>(engine.ResolveComponent(each.body.Id()));
+Body* PhysicsSystem::LiveBody(const Tracked& each) const {
+  auto* body = static_cast<Body*>(engine.ResolveComponent(each.body.Id()));
+  return body != nullptr && body->IsActiveAndEnabled() ? body : nullptr;
 }
 
 bool PhysicsSystem::IsLive(const Collider* collider) {
@@ -120,6 +143,7 @@ bool PhysicsSystem::IsLive(const Collider* collider) {
 template <class Visit>
 void PhysicsSystem::ForEachLive(Visit visit) const {
   for (const Tracked& each : tracked) {
+    if (each.gone) continue;
     Collider* collider = Resolve(each.collider);
     if (IsLive(collider)) visit(*collider);
   }
@@ -134,6 +158,8 @@ PhysicsSystem::PairKey PhysicsSystem::KeyOf(const Collider& a, const Collider& b
 // ---------------------------------------------------------------- steps
 
 void PhysicsSystem::Step(Engine& running) {
+  // Taken every frame, paused or not, so the engine's queue stays short.
+  CollectChanges();
   float dt = running.GetTime().deltaTime;
   if (dt <= 0) return;
   accumulated += dt;
@@ -154,123 +180,231 @@ void PhysicsSystem::RunStep(float dt, double now) {
     auto* body = static_cast<Body*>(engine.ResolveComponent(ref.Id()));
     if (body != nullptr && body->IsActiveAndEnabled() && !body->isKinematic) MoveBody(*body, dt);
   }
-  std::vector<Entry>& entries = entryScratch;
+  CollectChanges();
+  RefreshBodies();
+  Refresh(now);
   std::vector<Enter>& enters = enterScratch;
-  Gather(now, entries);
   enters.clear();
-  FindContacts(entries, enters);
-  for (const Entry& entry : entries) {
-    Tracked& sample = tracked[entry.tracked];
-    sample.sampled = true;
-    sample.lastCenter = entry.shape.center;
-    sample.sampleTime = now;
+  FindContacts(enters);
+  for (std::size_t index : changed) {
+    Tracked& each = tracked[index];
+    each.sampled = true;
+    each.lastCenter = each.shape.center;
+    each.changed = false;
   }
+  changed.swap(changedLater);
+  changedLater.clear();
+  lastStepTime = now;
   Tell(enters);
+}
+
+// What moved or changed since the last look: watched nodes the engine
+// queued, volumes that joined or were reshaped (marked as they were).
+void PhysicsSystem::CollectChanges() {
+  if (goneCount > 0 && (goneCount >= 64 || goneCount * 8 >= tracked.size())) CompactTracked();
+  engine.TakeMovedNodes(movedScratch);
+  for (const HandleId& id : movedScratch) {
+    SceneObject* object = engine.ResolveObject(id);
+    if (object == nullptr) continue;
+    for (const auto& component : object->Components()) {
+      if (typeid(*component) != typeid(Collider)) continue;  // final: its type alone says it
+      auto found = trackedIndex.find(component->Id().Key());
+      if (found != trackedIndex.end()) Mark(found->second);
+    }
+  }
 }
 
 void PhysicsSystem::CompactTracked() {
   // Drops the records of volumes that left or were destroyed, keeping the
-  // joining order and the sweep order of the rest.
+  // joining order of the rest.
   constexpr std::size_t kGone = static_cast<std::size_t>(-1);
   trackedRemap.resize(tracked.size());
   std::size_t kept = 0;
   for (std::size_t i = 0; i < tracked.size(); ++i) {
-    std::uint64_t key = tracked[i].collider.Id().Key();
-    bool destroyed = Resolve(tracked[i].collider) == nullptr;
-    if (destroyed) trackedKeys.erase(key);
-    if (destroyed || (trackedStale && trackedKeys.count(key) == 0)) {
+    Tracked& each = tracked[i];
+    if (!each.gone && Resolve(each.collider) == nullptr) {
+      trackedIndex.erase(each.collider.Id().Key());
+      each.gone = true;
+    }
+    if (each.gone) {
       trackedRemap[i] = kGone;
       continue;
     }
     trackedRemap[i] = kept;
-    if (kept != i) tracked[kept] = std::move(tracked[i]);
+    if (kept != i) {
+      tracked[kept] = std::move(each);
+      trackedIndex[tracked[kept].collider.Id().Key()] = kept;
+    }
     ++kept;
   }
-  trackedStale = false;
+  goneCount = 0;
   if (kept == tracked.size()) return;
   tracked.resize(kept);
-  std::erase_if(sweepTracked, [this](std::size_t& index) {
-    if (index >= trackedRemap.size() || trackedRemap[index] == kGone) return true;
+  auto remap = [this](std::size_t& index) {
     index = trackedRemap[index];
-    return false;
-  });
+    return index == kGone;
+  };
+  std::erase_if(changed, remap);
+  std::erase_if(movers, remap);
+  std::erase_if(bodyVolumes, remap);
+  std::erase_if(still, [&](StillItem& item) { return remap(item.tracked); });
 }
 
-void PhysicsSystem::Gather(double now, std::vector<Entry>& entries) {
-  CompactTracked();
-  entries.clear();
+void PhysicsSystem::RefreshBodies() {
+  std::uint64_t version = engine.HierarchyVersion();
+  if (version == bodyVersion) return;
+  bodyVersion = version;
+  bodyVolumes.clear();
   for (std::size_t i = 0; i < tracked.size(); ++i) {
-    Collider* collider = Resolve(tracked[i].collider);
-    if (!IsLive(collider)) continue;
-    Entry entry;
-    entry.collider = collider;
-    entry.tracked = i;
-    Body* body = BodyOf(tracked[i], *collider);
-    entry.body = body != nullptr && body->IsActiveAndEnabled() ? body : nullptr;
-    Tracked& record = tracked[i];
-    ShapeSource source{collider->GetNode().WorldVersion(), collider->shape,  collider->center,   collider->size,
-                       collider->radius,                   collider->height, collider->direction};
-    if (!record.shaped || !(record.source == source)) {
-      record.shape = collider->GetWorldShape();
-      record.bounds = record.shape.GetBounds();
-      record.source = source;
-      record.shaped = true;
-    }
-    entry.shape = record.shape;
-    entry.bounds = record.bounds;
-    entry.swept = entry.bounds;
-    const Tracked& sample = tracked[i];
-    if (sample.sampled) {
-      Vec3 motion = entry.shape.center - sample.lastCenter;
-      double elapsed = std::max(now - sample.sampleTime, static_cast<double>(fixedDeltaTime));
-      entry.sweepable = motion.Length() <= maxSweepSpeed * elapsed;
-      if (entry.sweepable) {
-        entry.motion = motion;
-        entry.swept = entry.bounds.Encapsulated(entry.bounds.Moved(-motion));
-      }
-    }
-    entries.push_back(entry);
+    Tracked& each = tracked[i];
+    if (each.gone) continue;
+    Collider* collider = Resolve(each.collider);
+    each.body = Ref<Body>(collider != nullptr ? collider->AttachedBody() : nullptr);
+    if (!each.body.Id().IsNull()) bodyVolumes.push_back(i);
   }
 }
 
-void PhysicsSystem::FindContacts(const std::vector<Entry>& entries, std::vector<Enter>& enters) {
+// Works out the changed volumes again; movers that stood still since the
+// previous step settle among the still ones.
+void PhysicsSystem::Refresh(double now) {
+  moverScratch.clear();
+  settling.clear();
+  for (std::size_t index : movers) {
+    Tracked& each = tracked[index];
+    if (each.gone) continue;
+    if (each.changed) {
+      moverScratch.push_back(index);
+      continue;
+    }
+    each.motion = {};
+    each.sweepable = each.sampled;
+    each.swept = each.bounds;
+    each.moving = false;
+    settling.push_back({each.bounds.min.z, each.bounds.max.z, index});
+  }
+  movers.swap(moverScratch);
+  // Few leave the still volumes in a step: one by one; a level reset moves
+  // them all: at once.
+  std::size_t leaving = 0;
+  for (std::size_t index : changed) {
+    const Tracked& each = tracked[index];
+    if (each.shaped && !each.moving && !each.gone) ++leaving;
+  }
+  bool many = leaving > kFewStillChanges;
+  double elapsed = std::max(now - lastStepTime, static_cast<double>(fixedDeltaTime));
+  std::erase_if(changed, [&](std::size_t index) {
+    Tracked& each = tracked[index];
+    if (each.gone) {
+      each.changed = false;
+      return true;
+    }
+    Collider* collider = Resolve(each.collider);
+    if (!IsLive(collider)) {
+      changedLater.push_back(index);  // not seen until live again
+      return true;
+    }
+    if (each.shaped && !each.moving && !many) RemoveFromStill(index);
+    each.shape = collider->GetWorldShape();
+    each.bounds = each.shape.GetBounds();
+    each.shaped = true;
+    each.motion = {};
+    each.swept = each.bounds;
+    each.sweepable = false;
+    if (each.sampled) {
+      Vec3 motion = each.shape.center - each.lastCenter;
+      each.sweepable = motion.Length() <= maxSweepSpeed * elapsed;
+      if (each.sweepable) {
+        each.motion = motion;
+        each.swept = each.bounds.Encapsulated(each.bounds.Moved(-motion));
+      }
+    }
+    if (!each.moving) {
+      each.moving = true;
+      movers.push_back(index);
+    }
+    return false;
+  });
+  if (many) std::erase_if(still, [this](const StillItem& item) { return tracked[item.tracked].moving; });
+  SettleIntoStill(many);
+}
+
+void PhysicsSystem::RemoveFromStill(std::size_t index) {
+  float minZ = tracked[index].swept.min.z;  // as it was put in
+  auto byNear = [](const StillItem& item, float z) { return item.minZ < z; };
+  for (auto it = std::lower_bound(still.begin(), still.end(), minZ, byNear); it != still.end(); ++it) {
+    if (it->tracked != index) continue;
+    still.erase(it);
+    return;
+  }
+  // Not found by its near end (it cannot be, short of a NaN): look everywhere.
+  std::erase_if(still, [index](const StillItem& item) { return item.tracked == index; });
+}
+
+void PhysicsSystem::SettleIntoStill(bool many) {
+  auto nearer = [](const StillItem& a, const StillItem& b) { return a.minZ < b.minZ; };
+  if (!many && settling.size() <= kFewStillChanges) {
+    for (const StillItem& item : settling) {
+      still.insert(std::upper_bound(still.begin(), still.end(), item, nearer), item);
+      stillLongest = std::max(stillLongest, item.maxZ - item.minZ);
+    }
+    return;
+  }
+  std::sort(settling.begin(), settling.end(), nearer);
+  stillScratch.resize(still.size() + settling.size());
+  std::merge(still.begin(), still.end(), settling.begin(), settling.end(), stillScratch.begin(), nearer);
+  still.swap(stillScratch);
+  // Exact again: removals only ever left it too long.
+  stillLongest = 0;
+  for (const StillItem& item : still) stillLongest = std::max(stillLongest, item.maxZ - item.minZ);
+}
+
+void PhysicsSystem::GatherCandidates(float from, float to, std::vector<std::size_t>& out) const {
+  out.clear();
+  auto byNear = [](const StillItem& item, float z) { return item.minZ < z; };
+  for (auto it = std::lower_bound(still.begin(), still.end(), from - stillLongest, byNear);
+       it != still.end() && it->minZ <= to; ++it) {
+    if (it->maxZ >= from) out.push_back(it->tracked);
+  }
+  for (std::size_t index : movers) {
+    const Bounds& swept = tracked[index].swept;
+    if (swept.min.z <= to && swept.max.z >= from) out.push_back(index);
+  }
+  // In joining order, as every pair was always met.
+  std::sort(out.begin(), out.end());
+}
+
+void PhysicsSystem::FindContacts(std::vector<Enter>& enters) {
   std::vector<PairKey>& nowTouching = touchingScratch;
   nowTouching.clear();
   Vec3 margin{ShapeQueries::kContactTolerance, ShapeQueries::kContactTolerance, ShapeQueries::kContactTolerance};
-  // Broad phase: a sweep along the track. Only volumes whose swept reach
-  // along z meets a body's can touch it or cross it.
-  OrderForSweep(entries);
-  float longest = 0;
-  for (const Entry& entry : entries) longest = std::max(longest, entry.swept.max.z - entry.swept.min.z);
-  auto nearStart = [&](std::size_t index, float z) { return entries[index].swept.min.z < z; };
-  auto beyondEnd = [&](float z, std::size_t index) { return z < entries[index].swept.min.z; };
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& a = entries[i];
-    if (a.body == nullptr) continue;
+  // Only volumes whose swept reach along z meets a body's can touch it or
+  // cross it.
+  for (std::size_t i : bodyVolumes) {
+    const Tracked& a = tracked[i];
+    if (a.gone || !a.shaped) continue;
+    Collider* first = Resolve(a.collider);
+    Body* body = LiveBody(a);
+    if (!IsLive(first) || body == nullptr) continue;
     Bounds nearA{a.bounds.min - margin, a.bounds.max + margin};
-    float from = a.swept.min.z - margin.z;
-    float to = a.swept.max.z + margin.z;
-    auto first = std::lower_bound(sweepOrder.begin(), sweepOrder.end(), from - longest, nearStart);
-    auto last = std::upper_bound(first, sweepOrder.end(), to, beyondEnd);
-    candidates.clear();
-    for (auto it = first; it != last; ++it) {
-      if (entries[*it].swept.max.z >= from) candidates.push_back(*it);
-    }
-    // In joining order, as every pair was always met.
-    std::sort(candidates.begin(), candidates.end());
+    GatherCandidates(a.swept.min.z - margin.z, a.swept.max.z + margin.z, candidates);
     for (std::size_t j : candidates) {
-      const Entry& b = entries[j];
-      if (i == j || b.body == a.body) continue;
-      if (b.body != nullptr && j < i) continue;  // met from b's side already
-      if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-      if (!LayersCollide(a.collider->Layer(), b.collider->Layer())) continue;
+      if (i == j) continue;
+      const Tracked& b = tracked[j];
+      if (b.gone) continue;
+      Collider* second = Resolve(b.collider);
+      if (!IsLive(second)) continue;
+      Body* other = LiveBody(b);
+      if (other == body) continue;
+      if (other != nullptr && j < i) continue;  // met from b's side already
+      if (!first->isTrigger && !second->isTrigger) continue;
+      if (!LayersCollide(first->Layer(), second->Layer())) continue;
       // The same tolerance as the sweep, so a step that ends a hair away
       // cannot tell a touch twice.
       bool overlapping = nearA.Intersects(b.bounds) && ShapeQueries::Touching(a.shape, b.shape);
       bool met = overlapping || Crossed(a, b);
-      PairKey key = KeyOf(*a.collider, *b.collider);
+      PairKey key = KeyOf(*first, *second);
       if (overlapping) nowTouching.push_back(key);
-      if (met && !std::binary_search(touching.begin(), touching.end(), key)) enters.push_back({Ref<Collider>(a.collider), Ref<Collider>(b.collider)});
+      if (met && !std::binary_search(touching.begin(), touching.end(), key)) enters.push_back({Ref<Collider>(first), Ref<Collider>(second)});
     }
   }
   std::sort(nowTouching.begin(), nowTouching.end());
@@ -278,46 +412,7 @@ void PhysicsSystem::FindContacts(const std::vector<Entry>& entries, std::vector<
   touching.swap(nowTouching);
 }
 
-// Sorting every entry every step costs more than the rest of a step with a
-// single body; the previous step's order is nearly right, so it is repaired
-// by insertion, newcomers are sorted on their own and merged in.
-void PhysicsSystem::OrderForSweep(const std::vector<Entry>& entries) {
-  constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
-  entryOfTracked.assign(tracked.size(), kAbsent);
-  for (std::size_t e = 0; e < entries.size(); ++e) entryOfTracked[entries[e].tracked] = e;
-  sweepOrder.clear();
-  for (std::size_t index : sweepTracked) {
-    std::size_t e = index < entryOfTracked.size() ? entryOfTracked[index] : kAbsent;
-    if (e == kAbsent) continue;
-    sweepOrder.push_back(e);
-    entryOfTracked[index] = kAbsent;  // placed
-  }
-  std::size_t kept = sweepOrder.size();
-  for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (entryOfTracked[entries[e].tracked] != kAbsent) sweepOrder.push_back(e);
-  }
-  auto nearer = [&](std::size_t x, std::size_t y) { return entries[x].swept.min.z < entries[y].swept.min.z; };
-  // Insertion, unless so much moved (a level reset) that it would go quadratic.
-  auto budget = static_cast<std::ptrdiff_t>(8 * kept + 64);
-  for (std::size_t i = 1; i < kept && budget > 0; ++i) {
-    std::size_t moving = sweepOrder[i];
-    std::size_t j = i;
-    for (; j > 0 && nearer(moving, sweepOrder[j - 1]); --j, --budget) sweepOrder[j] = sweepOrder[j - 1];
-    sweepOrder[j] = moving;
-  }
-  auto middle = sweepOrder.begin() + static_cast<std::ptrdiff_t>(kept);
-  if (budget <= 0) std::sort(sweepOrder.begin(), middle, nearer);
-  if (middle != sweepOrder.end()) {
-    std::sort(middle, sweepOrder.end(), nearer);
-    sweepMerge.resize(sweepOrder.size());
-    std::merge(sweepOrder.begin(), middle, middle, sweepOrder.end(), sweepMerge.begin(), nearer);
-    sweepOrder.swap(sweepMerge);
-  }
-  sweepTracked.resize(sweepOrder.size());
-  for (std::size_t k = 0; k < sweepOrder.size(); ++k) sweepTracked[k] = entries[sweepOrder[k]].tracked;
-}
-
-bool PhysicsSystem::Crossed(const Entry& a, const Entry& b) const {
+bool PhysicsSystem::Crossed(const Tracked& a, const Tracked& b) const {
   if (!a.sweepable || !b.sweepable) return false;
   Vec3 relative = a.motion - b.motion;
   if (Vec3::Dot(relative, relative) <= 0) return false;
@@ -409,8 +504,31 @@ bool PhysicsSystem::Seen(const Collider& collider, std::uint32_t layerMask, Quer
   return triggers == QueryTriggers::Collide;
 }
 
+// Volumes moved or reshaped since the last step are worked out afresh; the
+// rest are found through the sweep and keep the shape they had.
+template <class Visit>
+void PhysicsSystem::ForEachNear(const Bounds& reach, Visit visit) {
+  CollectChanges();
+  std::vector<std::size_t>& near = queryScratch;
+  GatherCandidates(reach.min.z, reach.max.z, near);
+  near.insert(near.end(), changed.begin(), changed.end());
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+  for (std::size_t index : near) {
+    const Tracked& each = tracked[index];
+    if (each.gone) continue;
+    Collider* collider = Resolve(each.collider);
+    if (!IsLive(collider)) continue;
+    if (each.shaped && !each.changed) {
+      visit(*collider, each.shape);
+    } else {
+      visit(*collider, collider->GetWorldShape());
+    }
+  }
+}
+
 bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                            std::uint32_t layerMask, QueryTriggers triggers) const {
+                            std::uint32_t layerMask, QueryTriggers triggers) {
   if (!Finite(origin) || !Finite(direction) || direction.Length() < 1e-8f || std::isnan(maxDistance) ||
       maxDistance < 0) {
     Log::Error("physics: a ray cast needs a finite origin, a non-zero direction and a length of 0 or more");
@@ -422,9 +540,8 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
   Bounds reach = ray.GetBounds().Encapsulated(ray.GetBounds().Moved(motion));
   bool found = false;
   float nearest = length;
-  ForEachLive([&](Collider& collider) {
+  ForEachNear(reach, [&](Collider& collider, const WorldShape& shape) {
     if (!Seen(collider, layerMask, triggers)) return;
-    WorldShape shape = collider.GetWorldShape();
     if (!reach.Intersects(shape.GetBounds())) return;
     ShapeSweep sweep = ShapeQueries::Sweep(ray, motion, shape);
     if (!sweep.hit || sweep.startsTouching) return;
@@ -438,15 +555,15 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
 }
 
 std::vector<Collider*> PhysicsSystem::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
-                                                 std::uint32_t layerMask, QueryTriggers triggers) const {
+                                                 std::uint32_t layerMask, QueryTriggers triggers) {
   std::vector<Collider*> found;
   if (!Finite(center) || !Finite(halfExtents) || halfExtents.x < 0 || halfExtents.y < 0 || halfExtents.z < 0) {
     Log::Error("physics: a box overlap needs a finite centre and half-extents of 0 or more");
     return found;
   }
   WorldShape box = WorldShape::Box(center, halfExtents, orientation.Normalized());
-  ForEachLive([&](Collider& collider) {
-    if (Seen(collider, layerMask, triggers) && ShapeQueries::Overlap(box, collider.GetWorldShape())) {
+  ForEachNear(box.GetBounds(), [&](Collider& collider, const WorldShape& shape) {
+    if (Seen(collider, layerMask, triggers) && ShapeQueries::Overlap(box, shape)) {
       found.push_back(&collider);
     }
   });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <unordered_set>
+#include <unordered_map>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -56,11 +56,11 @@ class PhysicsSystem : public FrameSystem {
   // The nearest live volume on the masked layers the ray meets within
   // maxDistance; volumes the ray starts inside are not met.
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-               std::uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Default) const;
+               std::uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Default);
   // Every live volume on the masked layers touching the box, in joining order.
   std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation = {},
                                     std::uint32_t layerMask = kAllLayers,
-                                    QueryTriggers triggers = QueryTriggers::Default) const;
+                                    QueryTriggers triggers = QueryTriggers::Default);
 
   // Settings. Refused values are logged and change nothing.
   float FixedDeltaTime() const { return fixedDeltaTime; }
@@ -81,42 +81,29 @@ class PhysicsSystem : public FrameSystem {
   // Long frames drop the time beyond this many steps rather than fall behind.
   static constexpr int kMaxStepsPerFrame = 8;
 
-  // What a volume's world shape is worked out from.
-  struct ShapeSource {
-    std::uint64_t worldVersion = 0;
-    ColliderShape shape = ColliderShape::Box;
-    Vec3 center;
-    Vec3 size;
-    float radius = 0;
-    float height = 0;
-    CapsuleAxis direction = CapsuleAxis::Y;
-    bool operator==(const ShapeSource&) const = default;
-  };
+  // One volume that joined. Its shape is worked out again only when its
+  // node's placement or its own shape values changed (both are told here),
+  // so a still volume costs a step nothing unless a body comes near it.
   struct Tracked {
     Ref<Collider> collider;
-    // The shape as last worked out: most volumes stand still, so it is
-    // reused until its node or its own values change.
-    bool shaped = false;
-    ShapeSource source;
     WorldShape shape;
     Bounds bounds;
-    bool sampled = false;
-    Vec3 lastCenter;
-    double sampleTime = 0;
-    // The volume's body as of this hierarchy version (0: not looked up).
-    Ref<Body> body;
-    std::uint64_t bodyVersion = 0;
-  };
-  // One live volume as a step sees it.
-  struct Entry {
-    Collider* collider = nullptr;
-    std::size_t tracked = 0;
-    Body* body = nullptr;
-    WorldShape shape;
-    Bounds bounds;
-    Bounds swept;            // bounds over the motion since the previous step
-    Vec3 motion;             // since the previous step; zero when not swept
+    Bounds swept;     // bounds over the motion since the previous step
+    Vec3 motion;      // since the previous step; zero when not swept
+    Vec3 lastCenter;  // at the previous step
+    Ref<Body> body;   // the nearest body, as of bodyVersion
+    bool shaped = false;     // shape and bounds are worked out
+    bool sampled = false;    // took part in a step, so its motion can be swept
     bool sweepable = false;  // was there at the previous step and did not teleport
+    bool changed = false;    // queued to be worked out again
+    bool moving = false;     // among the movers, not the still volumes
+    bool gone = false;       // left: skipped until its record is dropped
+  };
+  // A still volume's reach along the track (z).
+  struct StillItem {
+    float minZ = 0;
+    float maxZ = 0;
+    std::size_t tracked = 0;
   };
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
   struct Enter {
@@ -126,21 +113,31 @@ class PhysicsSystem : public FrameSystem {
 
   void Add(Collider& collider);
   void Remove(Collider& collider);
+  void Reshape(const Collider& collider);
   void Add(Body& body);
   void Remove(Body& body);
 
+  void CollectChanges();
+  void Mark(std::size_t index);
   void CompactTracked();
-  void OrderForSweep(const std::vector<Entry>& entries);
+  void RefreshBodies();
+  void Refresh(double now);
+  void RemoveFromStill(std::size_t index);
+  void SettleIntoStill(bool many);
   void RunStep(float dt, double now);
   void MoveBody(Body& body, float dt);
   float Block(const Body& body, const Vec3& motion, Vec3& normal) const;
-  void Gather(double now, std::vector<Entry>& entries);
-  void FindContacts(const std::vector<Entry>& entries, std::vector<Enter>& enters);
-  bool Crossed(const Entry& a, const Entry& b) const;
+  void FindContacts(std::vector<Enter>& enters);
+  void GatherCandidates(float from, float to, std::vector<std::size_t>& out) const;
+  // Calls visit(Collider&, const WorldShape&) for every live volume whose
+  // bounds may meet `reach`, in joining order, with its shape as it is now.
+  template <class Visit>
+  void ForEachNear(const Bounds& reach, Visit visit);
+  bool Crossed(const Tracked& a, const Tracked& b) const;
   void Tell(const std::vector<Enter>& enters) const;
   void TellSide(Collider& side, Collider& other) const;
   Collider* Resolve(const Ref<Collider>& ref) const;
-  Body* BodyOf(Tracked& each, const Collider& collider) const;
+  Body* LiveBody(const Tracked& each) const;
   // Calls visit(Collider&) for every live volume, in joining order.
   template <class Visit>
   void ForEachLive(Visit visit) const;
@@ -149,26 +146,36 @@ class PhysicsSystem : public FrameSystem {
   static PairKey KeyOf(const Collider& a, const Collider& b);
 
   Engine& engine;
+  // In joining order; records of volumes that left are dropped in bulk.
   std::vector<Tracked> tracked;
-  // Keys of the tracked volumes, so joining and leaving need not walk them.
-  std::unordered_set<std::uint64_t> trackedKeys;
-  bool trackedStale = false;  // a volume left: drop its record at the next step
+  std::unordered_map<std::uint64_t, std::size_t> trackedIndex;  // by volume key, for those still in
+  std::size_t goneCount = 0;
   std::vector<Ref<Body>> bodies;
   std::vector<PairKey> touching;  // sorted
+  // Volumes queued to be worked out again (indices), and those of them not
+  // live yet, kept for the next step.
+  std::vector<std::size_t> changed;
+  std::vector<std::size_t> changedLater;
+  // Broad phase, a sweep along the track: volumes that stood still over the
+  // last step sorted by their near end, and the few that moved.
+  std::vector<StillItem> still;
+  float stillLongest = 0;  // no still volume reaches further along z
+  std::vector<std::size_t> movers;
+  // Volumes that have a body, in joining order, as of the hierarchy version.
+  std::vector<std::size_t> bodyVolumes;
+  std::uint64_t bodyVersion = 0;
+  double lastStepTime = 0;
   // Reused every step, so a running level allocates nothing here.
   std::vector<Ref<Body>> bodyScratch;
-  std::vector<Entry> entryScratch;
+  std::vector<HandleId> movedScratch;
+  std::vector<std::size_t> moverScratch;
+  std::vector<StillItem> settling;
+  std::vector<StillItem> stillScratch;
   std::vector<Enter> enterScratch;
   std::vector<PairKey> touchingScratch;
-  // Entries by the near end of their swept bounds along the track (z). The
-  // order is kept between steps as tracked indices and repaired, since
-  // little moves from one step to the next.
-  std::vector<std::size_t> sweepOrder;
-  std::vector<std::size_t> sweepTracked;
-  std::vector<std::size_t> entryOfTracked;
   std::vector<std::size_t> trackedRemap;
-  std::vector<std::size_t> sweepMerge;
   std::vector<std::size_t> candidates;
+  std::vector<std::size_t> queryScratch;
   mutable ScratchPool<HandleId> receiverScratch;
   std::array<std::uint32_t, 32> collisionMask{};
   float fixedDeltaTime = 1.0f / 60;

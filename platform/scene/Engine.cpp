@@ -254,6 +254,17 @@ SceneObject* Engine::Clone(const SceneObject& original, Node* parent, bool keepW
   return root;
 }
 
+void Engine::TakeMovedNodes(std::vector<HandleId>& into) {
+  into.clear();
+  into.swap(movedNodes);
+  std::erase_if(into, [this](const HandleId& id) {
+    SceneObject* object = ResolveObject(id);
+    if (object == nullptr) return true;
+    object->node.movedQueued = false;
+    return false;
+  });
+}
+
 void Engine::Destroy(SceneObject* object) {
   if (object == nullptr || object->destroying) return;
   auto subtree = objectScratch.Borrow();

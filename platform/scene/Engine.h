@@ -105,6 +105,18 @@ class Engine {
   std::vector<Node*>* RootNodesOf(const SceneObject& object);
   Scene* SceneById(int id) const;
 
+  // Placement watching, for systems that keep what they derive from many
+  // nodes' world placement: a watched node whose placement may have changed
+  // is queued once until taken, so still nodes cost nothing. A node that was
+  // never read since it was made is stale already and is not queued.
+  void WatchPlacement(Node& node) { ++node.watchers; }
+  void UnwatchPlacement(Node& node) {
+    if (node.watchers > 0) --node.watchers;
+  }
+  // Swaps the queued objects into `into` (emptied first); those since
+  // destroyed are left out.
+  void TakeMovedNodes(std::vector<HandleId>& into);
+
   // Frames.
   void Step(float dt);
   // Moves on whenever an object changes parent or a component comes or goes,
@@ -258,6 +270,7 @@ class Engine {
   void ComposeScene(const std::string& name);
   void UnloadScenes();
   void DropEverything();
+  void QueueMovedNode(SceneObject& object) { movedNodes.push_back(object.Id()); }
 
   EngineOptions options;
   std::uint32_t serial;
@@ -287,6 +300,7 @@ class Engine {
   std::vector<HandleId> batchComponents;
   std::vector<HandleId> destroyQueue;
   std::vector<HandleId> componentDestroyQueue;
+  std::vector<HandleId> movedNodes;
   std::vector<std::unique_ptr<RunningSequence>> sequences;
   std::vector<std::unique_ptr<RunningSequence>> spareSequences;
   std::uint64_t nextSequenceId = 1;
@@ -310,6 +324,7 @@ class Engine {
   bool shutDown = false;
 
   friend class SceneObject;
+  friend class Node;
 };
 
 template <class Visit>

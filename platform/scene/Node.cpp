@@ -104,6 +104,10 @@ void Node::SetLocalScale(const Vec3& value) {
 void Node::Invalidate() {
   if (stale) return;
   stale = true;
+  if (watchers > 0 && !movedQueued) {
+    movedQueued = true;
+    owner.GetEngine().QueueMovedNode(owner);
+  }
   for (Node* child : children) child->Invalidate();
 }
 

@@ -103,6 +103,9 @@ class Node {
   mutable bool stale = true;
   mutable std::uint64_t worldVersion = 0;
   std::size_t rootSlot = 0;  // where it stands among its scene's roots
+  // Watched nodes tell their engine when they go stale (Engine::WatchPlacement).
+  std::uint32_t watchers = 0;
+  bool movedQueued = false;
 };
 
 }  // namespace Platform

@@ -172,7 +172,7 @@ LevelChecker::Report CheckFixture(GameRunner& game, const Json& level, const std
     clone->SetTag("Guy");
     clone->GetNode().SetLocalPosition({3, 0, boy.z});
     auto* volume = clone->AddComponent<Platform::Collider>();
-    volume->size = {1.2f, 2, 1};
+    volume->SetSize({1.2f, 2, 1});
     auto* guy = clone->GetComponent<GuyCollect>();
     Platform::ValueTraits<GlamDash::CollectibleType>::FromJson(boy.type, guy->type, {});
     guy->id = boy.id;

@@ -34,7 +34,7 @@ struct MagnetPullTest : ::testing::Test {
     object->SetTag(tag);
     object->GetNode().SetLocalPosition(at);
     object->AddComponent<Currency>()->type = type;
-    object->AddComponent<Platform::Collider>()->size = {0.2f, 0.2f, 0.2f};
+    object->AddComponent<Platform::Collider>()->SetSize({0.2f, 0.2f, 0.2f});
     return object;
   }
   void Run(float seconds) {

@@ -50,7 +50,7 @@ struct PhysicsFixture : ::testing::Test {
     object->GetNode().SetLocalPosition(at);
     object->SetLayer(layer);
     auto* collider = object->AddComponent<Collider>();
-    collider->size = size;
+    collider->SetSize(size);
     collider->isTrigger = trigger;
     return object;
   }
@@ -60,10 +60,10 @@ struct PhysicsFixture : ::testing::Test {
     object->GetNode().SetLocalPosition(at);
     object->AddComponent<Body>()->isKinematic = true;
     auto* collider = object->AddComponent<Collider>();
-    collider->shape = shape;
-    collider->size = {0.5f, 1, 0.5f};
-    collider->radius = 0.25f;
-    collider->height = 1;
+    collider->SetShape(shape);
+    collider->SetSize({0.5f, 1, 0.5f});
+    collider->SetRadius(0.25f);
+    collider->SetHeight(1);
     object->AddComponent<Toucher>();
     return object;
   }
@@ -85,14 +85,14 @@ TEST_F(PhysicsFixture, AFastBodyNeverTunnelsThroughAThinTrigger) {
     Engine run{EngineOptions{{}, 1, true, RegisterPhysicsTypes}};
     SceneObject* line = run.CreateObject("Line");
     line->GetNode().SetLocalPosition({0, 0, 5.13f});
-    line->AddComponent<Collider>()->size = {4, 2, 0.01f};
+    line->AddComponent<Collider>()->SetSize({4, 2, 0.01f});
     SceneObject* heroine = run.CreateObject("Heroine");
     heroine->AddComponent<Body>()->isKinematic = true;
     auto* volume = heroine->AddComponent<Collider>();
-    volume->shape = c.shape;
-    volume->size = {0.3f, 1, 0.3f};
-    volume->radius = 0.15f;
-    volume->height = 1;
+    volume->SetShape(c.shape);
+    volume->SetSize({0.3f, 1, 0.3f});
+    volume->SetRadius(0.15f);
+    volume->SetHeight(1);
     auto* toucher = heroine->AddComponent<Toucher>();
     heroine->AddComponent<Walker>()->speed = c.speed;
     run.Advance(static_cast<int>(c.fps * 10 / c.speed) + 2, 1.0f / c.fps);
@@ -222,8 +222,8 @@ TEST_F(PhysicsFixture, RayCastsRespectMaskLengthAndTriggers) {
   Volume("Wall0", {3, 1, 0}, {1, 4, 4}, false, 0);
   Volume("Gate9", {0, 1, 4}, {4, 4, 0.2f}, true, 9);
   SceneObject* ball = Volume("Ball9", {0, 1, -4}, {1, 1, 1}, false, 9);
-  ball->GetComponent<Collider>()->shape = ColliderShape::Sphere;
-  ball->GetComponent<Collider>()->radius = 1;
+  ball->GetComponent<Collider>()->SetShape(ColliderShape::Sphere);
+  ball->GetComponent<Collider>()->SetRadius(1);
   PhysicsSystem& physics = PhysicsSystem::Of(engine);
   struct Case {
     Vec3 direction;
@@ -270,7 +270,7 @@ TEST_F(PhysicsFixture, BoxOverlapFindsEveryLiveVolumeTouchingIt) {
   Volume("Corner", {2.6f, 0, 0}, {1, 1, 1})->GetNode().SetLocalRotation(Quat::FromEuler({0, 0, 45}));  // a corner pokes in
   Volume("Flat", {0, 2.6f, 0}, {1, 1, 1});  // the same, unturned
   SceneObject* ball = Volume("Ball", {0, 0, 2.7f}, {1, 1, 1}, false, 3);
-  ball->GetComponent<Collider>()->shape = ColliderShape::Sphere;
+  ball->GetComponent<Collider>()->SetShape(ColliderShape::Sphere);
   Volume("Off", {0, 0, 0}, {1, 1, 1})->GetComponent<Collider>()->SetEnabled(false);
   auto names = [](const std::vector<Collider*>& found) {
     std::vector<std::string> out;
@@ -281,6 +281,35 @@ TEST_F(PhysicsFixture, BoxOverlapFindsEveryLiveVolumeTouchingIt) {
   EXPECT_EQ(names(physics.OverlapBox({0, 0, 0}, {2, 2, 2.25f})), (std::vector<std::string>{"Near", "Corner", "Ball"}));
   EXPECT_EQ(names(physics.OverlapBox({0, 0, 0}, {2, 2, 2.25f}, {}, 1u << 3)), std::vector<std::string>{"Ball"});
   EXPECT_EQ(names(physics.OverlapBox({0, 0, 0}, {2, 2, 2.1f})), (std::vector<std::string>{"Near", "Corner"}));
+}
+
+TEST_F(PhysicsFixture, QueriesBetweenStepsSeeVolumesWhereTheyStandNow) {
+  Volume("A", {0, 0, 10}, {1, 1, 1});
+  SceneObject* holder = engine.CreateObject("Holder");
+  SceneObject* b = Volume("B", {0, 0, 20}, {1, 1, 1});
+  b->GetNode().SetParent(&holder->GetNode());
+  SceneObject* c = Volume("C", {0, 0, 30}, {1, 1, 1});
+  Run(3);  // all of them settled and standing still
+  PhysicsSystem& physics = PhysicsSystem::Of(engine);
+  auto at = [&](float z) {
+    std::vector<std::string> out;
+    for (Collider* each : physics.OverlapBox({0, 0, z}, {1, 1, 1})) out.push_back(each->Object().Name());
+    return out;
+  };
+  EXPECT_EQ(at(10), std::vector<std::string>{"A"});
+  holder->GetNode().SetLocalPosition({0, 0, -19.7f});
+  EXPECT_EQ(at(0), std::vector<std::string>{"B"}) << "moved through its parent";
+  EXPECT_TRUE(at(20).empty()) << "and gone from where it stood";
+  engine.FindByPath("A")->GetComponent<Collider>()->SetSize({1, 1, 21});
+  Volume("D", {0, 0, 0.5f}, {1, 1, 1});
+  EXPECT_EQ(at(0), (std::vector<std::string>{"A", "B", "D"})) << "grown, moved and new, in joining order";
+  c->GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_TRUE(at(30).empty());
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 0, -5}, {0, 0, 1}, 10, hit));
+  EXPECT_EQ(hit.collider->Object().Name(), "A") << "its grown end is the nearest";
+  Run(1);
+  EXPECT_EQ(at(0), (std::vector<std::string>{"A", "B", "D"})) << "the same once stepped";
 }
 
 TEST_F(PhysicsFixture, SimulatedBodiesFallAndStopOnSolidsKinematicOnesStayPut) {
@@ -314,12 +343,12 @@ TEST_F(PhysicsFixture, TheSameRunGivesTheSameContactsAndPlaces) {
     for (int i = 0; i < 40; ++i) {
       SceneObject* pickup = run.CreateObject("Pickup" + std::to_string(i));
       pickup->GetNode().SetLocalPosition({run.GetRandom().Range(-3.0f, 3.0f), 0.5f, run.GetRandom().Range(1.0f, 60.0f)});
-      pickup->AddComponent<Collider>()->size = {0.6f, 0.6f, 0.05f};
+      pickup->AddComponent<Collider>()->SetSize({0.6f, 0.6f, 0.05f});
     }
     SceneObject* ground = run.CreateObject("Ground");
     ground->GetNode().SetLocalPosition({0, -0.5f, 30});
     auto* floor = ground->AddComponent<Collider>();
-    floor->size = {10, 1, 80};
+    floor->SetSize({10, 1, 80});
     floor->isTrigger = false;
     SceneObject* runner = run.CreateObject("Runner");
     runner->GetNode().SetLocalPosition({0, 2, 0});
@@ -327,7 +356,7 @@ TEST_F(PhysicsFixture, TheSameRunGivesTheSameContactsAndPlaces) {
     body->useGravity = true;
     body->velocity = {0.3f, 0, 13};
     auto* volume = runner->AddComponent<Collider>();
-    volume->shape = ColliderShape::Capsule;
+    volume->SetShape(ColliderShape::Capsule);
     volume->isTrigger = false;
     auto* toucher = runner->AddComponent<Toucher>();
     const float dts[] = {1.0f / 60, 1.0f / 30, 0.05f, 1.0f / 45};
@@ -431,31 +460,53 @@ TEST_F(PhysicsFixture, AStillVolumeIsMetOnceItsOwnValuesOrItsParentBringItOver) 
     std::string name;
     std::function<void(SceneObject& holder, Collider& volume)> change;
   };
+  auto writeSize = [](SceneObject& holder, Collider& v) {
+    const ClassInfo* info = holder.GetEngine().Types().ClassOf(v);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->FindField("size")->set(info->cast(&v), Json::array({1, 1, 7}), {&holder.GetEngine(), {}}), "");
+  };
   const std::vector<Case> cases = {
-      {"grown", [](SceneObject&, Collider& v) { v.size = {1, 1, 7}; }},
-      {"centre moved", [](SceneObject&, Collider& v) { v.center = {0, 0, -3}; }},
+      {"grown", [](SceneObject&, Collider& v) { v.SetSize({1, 1, 7}); }},
+      {"centre moved", [](SceneObject&, Collider& v) { v.SetCenter({0, 0, -3}); }},
       {"made a sphere", [](SceneObject&, Collider& v) {
-         v.shape = ColliderShape::Sphere;
-         v.radius = 3.2f;
+         v.SetShape(ColliderShape::Sphere);
+         v.SetRadius(3.2f);
        }},
       {"made a capsule along z", [](SceneObject&, Collider& v) {
-         v.shape = ColliderShape::Capsule;
-         v.radius = 0.5f;
-         v.height = 7;
-         v.direction = CapsuleAxis::Z;
+         v.SetShape(ColliderShape::Capsule);
+         v.SetRadius(0.5f);
+         v.SetHeight(7);
+         v.SetDirection(CapsuleAxis::Z);
        }},
       {"parent moved", [](SceneObject& holder, Collider&) { holder.GetNode().SetLocalPosition({0, 0, -3}); }},
       {"parent scaled", [](SceneObject& holder, Collider&) { holder.GetNode().SetLocalScale({1, 1, 0.05f}); }},
+      {"grandparent moved", [](SceneObject& holder, Collider&) {
+         holder.GetNode().Parent()->SetLocalPosition({0, 0, -3});
+       }},
+      // Read in between, so the volume's node is fresh again before the
+      // second move: the step must still see where it ends up.
+      {"parent moved twice, read between", [](SceneObject& holder, Collider& v) {
+         holder.GetNode().SetLocalPosition({0, 0, 40});
+         (void)v.GetNode().Position();
+         holder.GetNode().SetLocalPosition({0, 0, -3});
+       }},
+      {"put under a parent standing elsewhere", [](SceneObject& holder, Collider& v) {
+         SceneObject* elsewhere = holder.GetEngine().CreateObject("Elsewhere");
+         elsewhere->GetNode().SetLocalPosition({0, 0, -3});
+         v.GetNode().SetParent(&elsewhere->GetNode(), false);
+       }},
+      {"size written as data, as the automation does", writeSize},
   };
   for (const Case& c : cases) {
     Engine run{EngineOptions{{}, 1, true, RegisterPhysicsTypes}};
-    SceneObject* holder = run.CreateObject("Holder");
+    SceneObject* grand = run.CreateObject("Grand");
+    SceneObject* holder = run.CreateObject("Holder", &grand->GetNode());
     SceneObject* piece = run.CreateObject("Piece", &holder->GetNode());
     piece->GetNode().SetLocalPosition({0, 0, 3});
     auto* volume = piece->AddComponent<Collider>();
     SceneObject* heroine = run.CreateObject("Heroine");
     heroine->AddComponent<Body>()->isKinematic = true;
-    heroine->AddComponent<Collider>()->size = {0.5f, 1, 0.5f};
+    heroine->AddComponent<Collider>()->SetSize({0.5f, 1, 0.5f});
     auto* toucher = heroine->AddComponent<Toucher>();
     run.Advance(3, 1.0f / 60);
     ASSERT_TRUE(toucher->met.empty()) << c.name;

@@ -135,11 +135,15 @@ TEST(NodeTest, EveryChangeAboveOrAtANodeRefreshesItsWorldPlacement) {
   for (const Case& each : cases) {
     Family t;
     t.ReadAll();
+    t.engine.WatchPlacement(t.child->GetNode());
     const Vec3 childBefore = t.child->GetNode().Position();
     each.change(t);
+    std::vector<HandleId> queued;
+    t.engine.TakeMovedNodes(queued);
     t.ExpectAllAgreeWithTheWalk(each.name);
     if (each.childMoves) {
       EXPECT_FALSE(Near(t.child->GetNode().Position(), childBefore)) << each.name << ": the change must show below";
+      EXPECT_EQ(queued, std::vector<HandleId>{t.child->Id()}) << each.name << ": a watched node that moved is told once";
     } else {
       EXPECT_TRUE(Near(t.child->GetNode().Position(), childBefore)) << each.name << ": the child stays put";
     }
@@ -169,4 +173,30 @@ TEST(NodeTest, ACloneAndTheSurvivorsOfADestroyedParentStandWhereTheWalkSays) {
   for (const SceneObject* each : {copy, &copy->GetNode().Child(0)->Object(), t.child}) {
     EXPECT_TRUE(Near(each->GetNode().TransformPoint(probe), WalkPoint(each->GetNode(), probe))) << each->Name();
   }
+}
+
+TEST(NodeTest, AWatchedNodeIsQueuedAgainOnlyAfterItWasTakenAndNeverOnceGone) {
+  Family t;
+  t.ReadAll();
+  t.engine.WatchPlacement(t.child->GetNode());
+  t.engine.WatchPlacement(t.sibling->GetNode());
+  std::vector<HandleId> queued;
+  auto take = [&] {
+    t.engine.TakeMovedNodes(queued);
+    return queued;
+  };
+  t.child->GetNode().SetLocalPosition({0, 1, 0});
+  (void)t.child->GetNode().Position();  // fresh again before the next move
+  t.parent->GetNode().SetLocalPosition({0, 2, 0});
+  EXPECT_EQ(take(), std::vector<HandleId>{t.child->Id()}) << "queued once until taken";
+  (void)t.child->GetNode().Position();
+  t.grand->GetNode().SetLocalPosition({0, 3, 0});
+  EXPECT_EQ(take(), (std::vector<HandleId>{t.child->Id(), t.sibling->Id()})) << "and again once taken";
+  t.engine.UnwatchPlacement(t.sibling->GetNode());
+  t.ReadAll();
+  t.sibling->GetNode().SetLocalPosition({0, 4, 0});
+  t.child->GetNode().SetLocalPosition({0, 4, 0});
+  t.engine.Destroy(t.parent);
+  t.engine.Step(1.0f / 60);
+  EXPECT_TRUE(take().empty()) << "neither the unwatched node nor a destroyed one";
 }
