@@ -82,6 +82,8 @@ BENCHMARK(BM_AddVolumes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_SideProbes(benchmark::State& state) {
   Track track(static_cast<int>(state.range(0)));
   PhysicsSystem& physics = PhysicsSystem::Of(track.engine);
+  // In the game the probes come after physics has stepped the frame.
+  track.engine.Step(1.0f / 60);
   float z = 0;
   for (auto _ : state) {
     z = z > 200 ? 0 : z + 0.2f;

@@ -7,6 +7,7 @@
 #include "platform/scene/Node.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/ShapeQueries.h"
 #include "platform/tween/Tween.h"
 
 void CharacterMagnet::Reflect(Platform::ClassBuilder<CharacterMagnet>& c) {
@@ -45,12 +46,25 @@ void CharacterMagnet::PullOnce() {
   Platform::Node& node = GetNode();
   Platform::Vec3 centre = node.Position();
   Platform::Vec3 halfExtents = node.LocalScale() * kReachPerScale;
-  auto& physics = Platform::PhysicsSystem::Of(GetEngine());
-  for (Platform::Collider* volume : physics.OverlapBox(centre, halfExtents, {}, Platform::kAllLayers)) {
-    Platform::SceneObject& pickup = volume->Object();
-    if (!pickup.CompareTag(GlamDash::Const::CURRENCY_TAG)) continue;
-    auto* currency = pickup.GetComponent<Currency>();
+  const Platform::WorldShape box = Platform::WorldShape::Box(centre, halfExtents);
+  // Widened past the touching tolerance: a volume outside it cannot overlap.
+  const Platform::Vec3 slack{1e-3f, 1e-3f, 1e-3f};
+  const Platform::Bounds reach{centre - halfExtents - slack, centre + halfExtents + slack};
+  const bool triggersCount = Platform::PhysicsSystem::Of(GetEngine()).QueriesHitTriggers();
+  // What a box overlap on every layer finds among the shown pickups' volumes.
+  for (const Platform::HandleId& id : CurrencyPickups::Of(GetEngine()).Shown()) {
+    // The handle is a Currency's own; a destroyed one is null.
+    auto* currency = static_cast<Currency*>(Platform::ResolveComponent(id));
     if (currency == nullptr || currency->data.Type != GlamDash::CurrencyType::HC) continue;
-    Platform::Tween::Move(pickup, centre, kPullSeconds);
+    Platform::SceneObject& pickup = currency->Object();
+    if (pickup.IsDestroying() || !pickup.CompareTag(GlamDash::Const::CURRENCY_TAG)) continue;
+    for (const auto& component : pickup.Components()) {
+      auto* volume = dynamic_cast<Platform::Collider*>(component.get());
+      if (volume == nullptr || !volume->IsActiveAndEnabled() || volume->IsDestroying()) continue;
+      if (volume->isTrigger && !triggersCount) continue;
+      const Platform::WorldShape shape = volume->GetWorldShape();
+      if (!reach.Intersects(shape.GetBounds()) || !Platform::ShapeQueries::Overlap(box, shape)) continue;
+      Platform::Tween::Move(pickup, centre, kPullSeconds);
+    }
   }
 }

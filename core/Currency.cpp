@@ -24,6 +24,18 @@ void Currency::OnCreate() {
   data = CurrencyData(type, value);
 }
 
+void Currency::OnEnable() { CurrencyPickups::Of(GetEngine()).Add(*this); }
+
+void Currency::OnDisable() {
+  // Not made again for a pickup that goes with the engine.
+  if (auto* pickups = GetEngine().FindMade<CurrencyPickups>()) pickups->Remove(*this);
+}
+
+CurrencyPickups& CurrencyPickups::Of(Platform::Engine& engine) {
+  if (CurrencyPickups* made = engine.FindMade<CurrencyPickups>()) return *made;
+  return engine.Install(std::make_unique<CurrencyPickups>());
+}
+
 void Currency::Collect() {
   if (popping) {
     Platform::Log::Warning("Currency " + Object().Path() + ": already collected; nothing is credited again");

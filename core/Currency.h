@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "core/CurrencyData.h"
 #include "core/GameTypes.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Engine.h"
 #include "platform/reflection/TypeRegistry.h"
 
 // A cash, diamond or key pickup on the track.
@@ -23,10 +26,27 @@ class Currency : public Platform::Component {
 
  protected:
   void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Pop();
   void Feedback() const;
 
   bool popping = false;
+};
+
+// The shown currency pickups of one engine, in the order they were shown:
+// the magnet looks at these every frame rather than at every volume.
+class CurrencyPickups {
+ public:
+  // Installed on first use.
+  static CurrencyPickups& Of(Platform::Engine& engine);
+  void Add(const Currency& pickup) { shown.push_back(pickup.Id()); }
+  void Remove(const Currency& pickup) { std::erase(shown, pickup.Id()); }
+  // Each the handle of a Currency.
+  const std::vector<Platform::HandleId>& Shown() const { return shown; }
+
+ private:
+  std::vector<Platform::HandleId> shown;
 };

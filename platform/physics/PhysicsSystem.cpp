@@ -505,26 +505,34 @@ bool PhysicsSystem::Seen(const Collider& collider, std::uint32_t layerMask, Quer
 }
 
 // Volumes moved or reshaped since the last step are worked out afresh; the
-// rest are found through the sweep and keep the shape they had.
+// rest are found through the sweep and keep the shape they had. A volume the
+// query cannot see costs no shape.
 template <class Visit>
-void PhysicsSystem::ForEachNear(const Bounds& reach, Visit visit) {
+void PhysicsSystem::ForEachNear(const Bounds& reach, std::uint32_t layerMask, QueryTriggers triggers, Visit visit) {
   CollectChanges();
-  std::vector<std::size_t>& near = queryScratch;
-  GatherCandidates(reach.min.z, reach.max.z, near);
-  near.insert(near.end(), changed.begin(), changed.end());
-  std::sort(near.begin(), near.end());
-  near.erase(std::unique(near.begin(), near.end()), near.end());
-  for (std::size_t index : near) {
+  auto visitOne = [&](std::size_t index) {
     const Tracked& each = tracked[index];
-    if (each.gone) continue;
+    if (each.gone) return;
     Collider* collider = Resolve(each.collider);
-    if (!IsLive(collider)) continue;
+    if (!IsLive(collider) || !Seen(*collider, layerMask, triggers)) return;
     if (each.shaped && !each.changed) {
       visit(*collider, each.shape);
     } else {
       visit(*collider, collider->GetWorldShape());
     }
+  };
+  // Before the first step, or once most volumes changed, a walk in joining
+  // order is cheaper than sorting the changes in.
+  if (changed.size() * 4 >= tracked.size()) {
+    for (std::size_t index = 0; index < tracked.size(); ++index) visitOne(index);
+    return;
   }
+  std::vector<std::size_t>& near = queryScratch;
+  GatherCandidates(reach.min.z, reach.max.z, near);
+  near.insert(near.end(), changed.begin(), changed.end());
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+  for (std::size_t index : near) visitOne(index);
 }
 
 bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
@@ -540,8 +548,7 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
   Bounds reach = ray.GetBounds().Encapsulated(ray.GetBounds().Moved(motion));
   bool found = false;
   float nearest = length;
-  ForEachNear(reach, [&](Collider& collider, const WorldShape& shape) {
-    if (!Seen(collider, layerMask, triggers)) return;
+  ForEachNear(reach, layerMask, triggers, [&](Collider& collider, const WorldShape& shape) {
     if (!reach.Intersects(shape.GetBounds())) return;
     ShapeSweep sweep = ShapeQueries::Sweep(ray, motion, shape);
     if (!sweep.hit || sweep.startsTouching) return;
@@ -562,10 +569,8 @@ std::vector<Collider*> PhysicsSystem::OverlapBox(const Vec3& center, const Vec3&
     return found;
   }
   WorldShape box = WorldShape::Box(center, halfExtents, orientation.Normalized());
-  ForEachNear(box.GetBounds(), [&](Collider& collider, const WorldShape& shape) {
-    if (Seen(collider, layerMask, triggers) && ShapeQueries::Overlap(box, shape)) {
-      found.push_back(&collider);
-    }
+  ForEachNear(box.GetBounds(), layerMask, triggers, [&](Collider& collider, const WorldShape& shape) {
+    if (ShapeQueries::Overlap(box, shape)) found.push_back(&collider);
   });
   return found;
 }

@@ -129,10 +129,11 @@ class PhysicsSystem : public FrameSystem {
   float Block(const Body& body, const Vec3& motion, Vec3& normal) const;
   void FindContacts(std::vector<Enter>& enters);
   void GatherCandidates(float from, float to, std::vector<std::size_t>& out) const;
-  // Calls visit(Collider&, const WorldShape&) for every live volume whose
-  // bounds may meet `reach`, in joining order, with its shape as it is now.
+  // Calls visit(Collider&, const WorldShape&) for every live volume the mask
+  // and trigger rule let the query see whose bounds may meet `reach`, in
+  // joining order, with its shape as it is now.
   template <class Visit>
-  void ForEachNear(const Bounds& reach, Visit visit);
+  void ForEachNear(const Bounds& reach, std::uint32_t layerMask, QueryTriggers triggers, Visit visit);
   bool Crossed(const Tracked& a, const Tracked& b) const;
   void Tell(const std::vector<Enter>& enters) const;
   void TellSide(Collider& side, Collider& other) const;
