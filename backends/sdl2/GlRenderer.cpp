@@ -411,6 +411,12 @@ bool GlRenderer::Initialize(std::string& error) {
       Build(flatProgram, kShapeVertex, kFlatFragment, {"uProjection", "uArea", "uTop"}, error) &&
       Build(textProgram, kTextVertex, kTextFragment, {"uProjection", "uAtlas", "uColor"}, error);
   if (!built) return false;
+  meshUniforms = {meshProgram["uModel"],       meshProgram["uViewProjection"], meshProgram["uNormalMatrix"],
+                  meshProgram["uColor"],       meshProgram["uTowardLight"],    meshProgram["uLight"],
+                  meshProgram["uAmbientTop"],  meshProgram["uAmbientBottom"],  meshProgram["uCamera"],
+                  meshProgram["uAhead"],       meshProgram["uFog"],            meshProgram["uFogRange"],
+                  meshProgram["uTwoSided"]};
+  meshTwoSided = -1;
   UploadMeshes();
 
   const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
@@ -479,6 +485,7 @@ void GlRenderer::BeginFrame(int drawableWidth, int drawableHeightValue, const Re
   shake = shakeOffset;
   drawableHeight = drawableHeightValue;
   inUi = false;
+  meshConstantsSet = false;
   triangles = 0;
   drawCalls = 0;
   glDisable(GL_SCISSOR_TEST);
@@ -538,24 +545,31 @@ void GlRenderer::SetCamera(const Vec3& position, const Quat& rotation, float fov
   cameraRight = rotation.Rotate({1, 0, 0});
   cameraAhead = rotation.Rotate({0, 0, 1});
   cameraUp = rotation.Rotate({0, 1, 0});
+  meshConstantsSet = false;
+}
+
+void GlRenderer::SetMeshConstants() {
+  const MeshUniforms& u = meshUniforms;
+  Uniform(u.viewProjection, viewProjection);
+  Uniform(u.towardLight, lighting.towardLight);
+  Uniform3(u.light, lighting.light);
+  Uniform3(u.ambientTop, lighting.ambientTop);
+  Uniform3(u.ambientBottom, lighting.ambientBottom);
+  Uniform(u.camera, cameraPosition);
+  Uniform(u.ahead, cameraAhead);
+  Uniform3(u.fog, lighting.fog);
+  glUniform2f(u.fogRange, lighting.fogStart, lighting.fogEnd);
+  meshConstantsSet = true;
 }
 
 void GlRenderer::DrawMesh(Primitive primitive, const Mat4& world, const Color& color) {
   const GpuMesh& mesh = meshes[static_cast<std::size_t>(primitive)];
   glUseProgram(meshProgram.id);
-  Uniform(meshProgram["uModel"], world);
-  Uniform(meshProgram["uViewProjection"], viewProjection);
+  if (!meshConstantsSet) SetMeshConstants();
+  Uniform(meshUniforms.model, world);
   std::array<float, 9> normal = NormalMatrix(world);
-  glUniformMatrix3fv(meshProgram["uNormalMatrix"], 1, GL_FALSE, normal.data());
-  Uniform(meshProgram["uColor"], color);
-  Uniform(meshProgram["uTowardLight"], lighting.towardLight);
-  Uniform3(meshProgram["uLight"], lighting.light);
-  Uniform3(meshProgram["uAmbientTop"], lighting.ambientTop);
-  Uniform3(meshProgram["uAmbientBottom"], lighting.ambientBottom);
-  Uniform(meshProgram["uCamera"], cameraPosition);
-  Uniform(meshProgram["uAhead"], cameraAhead);
-  Uniform3(meshProgram["uFog"], lighting.fog);
-  glUniform2f(meshProgram["uFogRange"], lighting.fogStart, lighting.fogEnd);
+  glUniformMatrix3fv(meshUniforms.normalMatrix, 1, GL_FALSE, normal.data());
+  Uniform(meshUniforms.color, color);
   bool translucent = color.a < 0.999f;
   if (translucent) {
     glEnable(GL_BLEND);
@@ -564,7 +578,10 @@ void GlRenderer::DrawMesh(Primitive primitive, const Mat4& world, const Color& c
   }
   // Flat pieces (planes, quads) are seen from both sides.
   bool twoSided = primitive == Primitive::Plane || primitive == Primitive::Quad;
-  glUniform1f(meshProgram["uTwoSided"], twoSided ? 1.0f : 0.0f);
+  if (float value = twoSided ? 1.0f : 0.0f; value != meshTwoSided) {
+    glUniform1f(meshUniforms.twoSided, value);
+    meshTwoSided = value;
+  }
   if (twoSided) glDisable(GL_CULL_FACE);
   glBindVertexArray(mesh.vao);
   glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);

@@ -51,7 +51,10 @@ class GlRenderer {
                   const Vec2& shake);
   void DrawSky(const Color& top, const Color& bottom);
   void SetCamera(const Vec3& position, const Quat& rotation, float fovDegrees, float nearPlane, float farPlane);
-  void SetLighting(const Lighting& lighting) { this->lighting = lighting; }
+  void SetLighting(const Lighting& lighting) {
+    this->lighting = lighting;
+    meshConstantsSet = false;
+  }
   void DrawMesh(Primitive primitive, const Mat4& world, const Color& color);
   // A soft dark disc on the ground under a character.
   void DrawBlobShadow(const Vec3& ground, float radius);
@@ -104,6 +107,18 @@ class GlRenderer {
   void UploadAtlas();
   float PixelScale() const;
 
+  // The mesh program's uniforms by place, found once: it draws most often.
+  struct MeshUniforms {
+    int model = -1, viewProjection = -1, normalMatrix = -1, color = -1, towardLight = -1, light = -1,
+        ambientTop = -1, ambientBottom = -1, camera = -1, ahead = -1, fog = -1, fogRange = -1, twoSided = -1;
+  };
+  void SetMeshConstants();
+
+  MeshUniforms meshUniforms;
+  // The frame's camera and light are in the mesh program; only each
+  // draw's own values change between draws.
+  bool meshConstantsSet = false;
+  float meshTwoSided = -1;
   Program meshProgram, skyProgram, shadowProgram, billboardProgram, shapeProgram, flatProgram, textProgram;
   std::vector<GpuMesh> meshes;
   unsigned quadVao = 0, quadVbo = 0;
