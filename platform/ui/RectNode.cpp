@@ -39,40 +39,20 @@ void RectNode::OnHierarchyPlaceChanged() { UiSystem::Of(GetEngine()).MarkLayoutD
 
 void RectNode::LayoutChanged() { TellLayoutChanged(*this); }
 
-void RectNode::SetAnchorMin(const Vec2& value) {
-  if (value == anchorMin) return;
-  anchorMin = value;
-  LayoutChanged();
-}
+void RectNode::SetAnchorMin(const Vec2& value) { Change(anchorMin, value); }
 
-void RectNode::SetAnchorMax(const Vec2& value) {
-  if (value == anchorMax) return;
-  anchorMax = value;
-  LayoutChanged();
-}
+void RectNode::SetAnchorMax(const Vec2& value) { Change(anchorMax, value); }
 
 void RectNode::SetAnchors(const Vec2& value) {
   SetAnchorMin(value);
   SetAnchorMax(value);
 }
 
-void RectNode::SetPivot(const Vec2& value) {
-  if (value == pivot) return;
-  pivot = value;
-  LayoutChanged();
-}
+void RectNode::SetPivot(const Vec2& value) { Change(pivot, value); }
 
-void RectNode::SetSizeDelta(const Vec2& value) {
-  if (value == sizeDelta) return;
-  sizeDelta = value;
-  LayoutChanged();
-}
+void RectNode::SetSizeDelta(const Vec2& value) { Change(sizeDelta, value); }
 
-void RectNode::SetPlacedByCanvas(bool value) {
-  if (value == placedByCanvas) return;
-  placedByCanvas = value;
-  LayoutChanged();
-}
+void RectNode::SetPlacedByCanvas(bool value) { Change(placedByCanvas, value); }
 
 RectNode* RectNode::ParentRect() const {
   SceneObject* parent = Object().Parent();

@@ -76,6 +76,13 @@ class RectNode : public Component {
 
  private:
   void LayoutChanged();
+  // A write of the value a field already holds lays nothing out again.
+  template <class T>
+  void Change(T& field, const T& value) {
+    if (value == field) return;
+    field = value;
+    LayoutChanged();
+  }
 
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
