@@ -160,6 +160,27 @@ TEST_F(ScreenLayoutTest, OnTheStartScreenSettingsCodePanelAndShopEveryButtonIsRe
   }
 }
 
+// The tutorial freezes the shop on the hair it points at: that card must be
+// wholly in view and pressable, wherever it sits in the grid.
+TEST_F(ScreenLayoutTest, TheShopTutorialShowsTheWholeHairCardItPointsAt) {
+  for (Platform::Vec2 size : {Platform::Vec2{640, 1136}, Platform::Vec2{720, 1280}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.x)));
+    StartFresh();
+    Platform::UiSystem::Of(*engine).SetScreenSize(size);
+    Game().isTutorial = true;
+    Game().shopTutorial->SetActive(true);
+    ASSERT_TRUE(Tap("Canvas/MainMenu/ShopButton"));
+    Wait(0.5f);
+    Platform::SceneObject& hair = *Find("Canvas/Shop/Scroll/Content/Outfits/Hair_1");
+    Rect card = Platform::RectNode::Ensure(hair)->ScreenRect();
+    EXPECT_NEAR(Visible(hair).height, card.height, 0.5f) << "the card is cut by the shop's viewport";
+    std::string covering;
+    EXPECT_EQ(Reachable(*hair.GetComponent<Platform::Button>(), card, covering), 9) << covering;
+    Platform::Vec3 pointer = Game().shopTutorial->GetNode().Child(1)->Position();
+    EXPECT_TRUE(card.Contains({pointer.x, pointer.y})) << "the pointer is off the card";
+  }
+}
+
 TEST_F(ScreenLayoutTest, OnTheRunEndScreensAndChestRoomEveryButtonIsReachableAndEveryLabelFits) {
   StartFresh();
   ASSERT_TRUE(Tap("Canvas/MainMenu/StartButton"));
