@@ -84,6 +84,19 @@ class RowMax {
   const std::array<float, 33>* row = nullptr;
 };
 
+// The best cell in [from, to], ties to the left, as RowMax answers it: for
+// a few cells a look at each is cheaper than building the table.
+int LeftmostBest(const std::array<float, 33>& values, int from, int to) {
+  int best = from;
+  for (int i = from + 1; i <= to; ++i) {
+    if (values[static_cast<std::size_t>(i)] > values[static_cast<std::size_t>(best)]) best = i;
+  }
+  return best;
+}
+
+// Up to this reach a row's cells look at their few neighbours one by one.
+constexpr int kScanReach = 2;
+
 }  // namespace
 
 bool ParsePolicy(std::string_view text, AutoplayPolicy& out) {
@@ -350,17 +363,25 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
     // With no reach every cell goes straight on: walls only narrow a range
     // towards its own cell.
     const bool choosing = !last && reach > 0;
+    // Every cell reaches every other: one best for all.
+    int everywhere = -1;
     if (choosing) {
-      window.Build(best[k + 1]);
       wallsBetween(row.zOut, rows[k + 1].z);
+      if (across.empty() && reach >= kCells - 1) {
+        everywhere = LeftmostBest(best[k + 1], 0, kCells - 1);
+      } else if (reach > kScanReach) {
+        window.Build(best[k + 1]);
+      }
     }
     for (int c = 0; c < kCells; ++c) {
       int to = c;
-      if (choosing) {
+      if (everywhere >= 0) {
+        to = everywhere;
+      } else if (choosing) {
         int lo = std::max(0, c - reach);
         int hi = std::min(kCells - 1, c + reach);
         clip(c, lo, hi);
-        to = window.Best(lo, hi);
+        to = reach > kScanReach ? window.Best(lo, hi) : LeftmostBest(best[k + 1], lo, hi);
       }
       next[k][static_cast<std::size_t>(c)] = to;
       bool hit = row.reach >= 0 && std::abs(CellX(c) - row.x) <= row.reach;
