@@ -279,6 +279,16 @@ std::array<float, 9> NormalMatrix(const Mat4& m) {
 
 }  // namespace
 
+// The light turns with the camera about the vertical: whichever way the
+// camera looks (the end camera faces the heroine and the judge), what it
+// sees is lit from over its shoulder, never from behind the subject.
+Vec3 GlRenderer::TowardLightFor(const Vec3& ahead, const Vec3& towardLight) {
+  float length = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
+  if (length < 1e-4f) return towardLight;
+  float cosine = ahead.z / length, sine = ahead.x / length;
+  return {towardLight.x * cosine + towardLight.z * sine, towardLight.y, -towardLight.x * sine + towardLight.z * cosine};
+}
+
 int GlRenderer::Program::operator[](const char* name) const {
   for (const auto& [each, location] : uniforms) {
     if (each == name) return location;
@@ -551,7 +561,7 @@ void GlRenderer::SetCamera(const Vec3& position, const Quat& rotation, float fov
 void GlRenderer::SetMeshConstants() {
   const MeshUniforms& u = meshUniforms;
   Uniform(u.viewProjection, viewProjection);
-  Uniform(u.towardLight, lighting.towardLight);
+  Uniform(u.towardLight, TowardLightFor(cameraAhead, lighting.towardLight));
   Uniform3(u.light, lighting.light);
   Uniform3(u.ambientTop, lighting.ambientTop);
   Uniform3(u.ambientBottom, lighting.ambientBottom);

@@ -16,6 +16,7 @@ namespace Platform::Sdl2 {
 
 // The scene's light: one directional light and a sky-tinted ambient term.
 struct Lighting {
+  // As seen by a camera looking along +z; the renderer turns it with the camera.
   Vec3 towardLight = Vec3{0.35f, 0.85f, -0.4f}.Normalized();
   Color light{0.72f, 0.7f, 0.65f, 1};
   Color ambientTop{0.5f, 0.52f, 0.6f, 1};
@@ -84,6 +85,9 @@ class GlRenderer {
   // Triangles submitted since BeginFrame.
   std::size_t TrianglesDrawn() const { return triangles; }
   std::size_t DrawCalls() const { return drawCalls; }
+  // The light's direction in the world for a camera looking along `ahead`
+  // (the lighting's own direction is for a camera looking along +z).
+  static Vec3 TowardLightFor(const Vec3& ahead, const Vec3& towardLight);
 
  private:
   struct GpuMesh {
