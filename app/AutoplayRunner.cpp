@@ -497,6 +497,25 @@ void AutoplayRunner::LoadTemplate(int index) {
   Step();
 }
 
+// Steers until the level is done or its frames run out; answers the seconds
+// of game time from her first running frame.
+float AutoplayRunner::RunWithBot() {
+  double started = -1;
+  // Counted in frames: a panel that stops game time must not stop the bot.
+  const auto deadline = frames + static_cast<std::int64_t>(options.levelTimeout / options.frameTime);
+  while (!levelDone && frames < deadline) {
+    CharacterMovement* heroine = Heroine();
+    if (heroine == nullptr) break;
+    if (frames % kTryEveryFrames == 0) DismissOffers();
+    if (heroine->isPlaying && started < 0) started = engine->GetTime().time;
+    fingers.clear();
+    bot.Think(*engine, *heroine, fingers);
+    for (const FingerEvent& event : fingers) Queue(event);
+    Step();
+  }
+  return started >= 0 ? static_cast<float>(engine->GetTime().time - started) : 0;
+}
+
 LevelResult AutoplayRunner::PlayLevel(bool claim, std::optional<int> next) {
   GameManager* game = GameManager::Instance();
   LevelResult result;
@@ -522,21 +541,7 @@ LevelResult AutoplayRunner::PlayLevel(bool claim, std::optional<int> next) {
   // The run is counted as a whole: no lap in its frames.
   charging = nullptr;
 
-  CharacterMovement* heroine = Heroine();
-  double started = -1;
-  // Counted in frames: a panel that stops game time must not stop the bot.
-  const auto deadline = frames + static_cast<std::int64_t>(options.levelTimeout / options.frameTime);
-  while (!levelDone && frames < deadline) {
-    heroine = Heroine();
-    if (heroine == nullptr) break;
-    if (frames % kTryEveryFrames == 0) DismissOffers();
-    if (heroine->isPlaying && started < 0) started = engine->GetTime().time;
-    fingers.clear();
-    bot.Think(*engine, *heroine, fingers);
-    for (const FingerEvent& event : fingers) Queue(event);
-    Step();
-  }
-  current.runSeconds = started >= 0 ? static_cast<float>(engine->GetTime().time - started) : 0;
+  current.runSeconds = RunWithBot();
   Lap(current.running);
   charging = &current.endScreen;
   fingers.clear();

@@ -118,6 +118,7 @@ class AutoplayRunner {
 
  private:
   CharacterMovement* Heroine() const;
+  float RunWithBot();
   void Step();
   void StepFor(float seconds);
   void Queue(const FingerEvent& event);

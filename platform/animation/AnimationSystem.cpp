@@ -14,7 +14,8 @@ void AnimationSystem::Step(Engine& running) {
   std::erase_if(animators, [this](const HandleId& id) { return engine.ResolveComponent(id) == nullptr; });
   stepping.assign(animators.begin(), animators.end());  // advancing may add or remove animators
   for (const HandleId& id : stepping) {
-    auto* animator = dynamic_cast<Animator*>(engine.ResolveComponent(id));
+    // The handles are Animators' own; a destroyed one is null.
+    auto* animator = static_cast<Animator*>(engine.ResolveComponent(id));
     if (animator != nullptr && animator->IsActiveAndEnabled()) animator->Advance(dt);
   }
 }

@@ -139,7 +139,8 @@ std::vector<Canvas*> UiSystem::DrawOrder() const {
 void UiSystem::CollectDrawOrder(std::vector<Canvas*>& shown) const {
   shown.clear();
   for (const Ref<Canvas>& each : canvases) {
-    Canvas* canvas = each.Get();
+    // The handle is a Canvas's own; a destroyed one is null.
+    auto* canvas = static_cast<Canvas*>(ResolveComponent(each.Id()));
     if (canvas != nullptr && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) shown.push_back(canvas);
   }
   // Stable insertion: a handful of canvases, and std::stable_sort would
@@ -156,7 +157,7 @@ void UiSystem::Layout() {
   // A layout asked for from inside the pass would only repeat it.
   if (layingOut) return;
   layingOut = true;
-  std::erase_if(canvases, [](const Ref<Canvas>& each) { return !each; });
+  std::erase_if(canvases, [](const Ref<Canvas>& each) { return ResolveComponent(each.Id()) == nullptr; });
   CollectDrawOrder(layoutOrder);
   // Cheap, and it follows a scaler or a parent that changed.
   for (Canvas* canvas : layoutOrder) canvas->PlaceOnScreen(screen);
