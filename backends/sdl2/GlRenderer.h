@@ -28,6 +28,25 @@ struct Lighting {
 
 enum class BillboardShape { Dot, Star, Ring, Drop };
 
+// What translucent rectangles over the whole surface, drawn later in the
+// frame, do to a colour drawn now: rgb * keep + add (alpha as it is).
+struct Dim {
+  float keep = 1;
+  Color add{0, 0, 0, 0};
+
+  // This rectangle's colour over what is under it, then `later` over that.
+  static Dim Over(const Color& rectangle, const Dim& later) {
+    float a = rectangle.a;
+    return {(1 - a) * later.keep,
+            {rectangle.r * a * later.keep + later.add.r, rectangle.g * a * later.keep + later.add.g,
+             rectangle.b * a * later.keep + later.add.b, 0}};
+  }
+  Color Apply(const Color& c) const {
+    return {c.r * keep + add.r, c.g * keep + add.g, c.b * keep + add.b, c.a};
+  }
+  bool IsNone() const { return keep == 1 && add.r == 0 && add.g == 0 && add.b == 0; }
+};
+
 // Draws with OpenGL 3.3 core, keeping to what GLES 3.0 also has so a phone
 // build can reuse the shaders. Needs a current context (libepoxy resolves
 // the calls). The 3D scene draws in a viewport of the drawable; the user
@@ -54,6 +73,12 @@ class GlRenderer {
   void SetCamera(const Vec3& position, const Quat& rotation, float fovDegrees, float nearPlane, float farPlane);
   void SetLighting(const Lighting& lighting) {
     this->lighting = lighting;
+    meshConstantsSet = false;
+  }
+  // Everything drawn from now on is drawn as seen through covering
+  // rectangles that are then not drawn (see UiFold).
+  void SetDim(const Dim& value) {
+    dim = value;
     meshConstantsSet = false;
   }
   void DrawMesh(Primitive primitive, const Mat4& world, const Color& color);
@@ -114,7 +139,8 @@ class GlRenderer {
   // The mesh program's uniforms by place, found once: it draws most often.
   struct MeshUniforms {
     int model = -1, viewProjection = -1, normalMatrix = -1, color = -1, towardLight = -1, light = -1,
-        ambientTop = -1, ambientBottom = -1, camera = -1, ahead = -1, fog = -1, fogRange = -1, twoSided = -1;
+        ambientTop = -1, ambientBottom = -1, camera = -1, ahead = -1, fog = -1, fogRange = -1, twoSided = -1,
+        dim = -1;
   };
   void SetMeshConstants();
 
@@ -123,7 +149,8 @@ class GlRenderer {
   // draw's own values change between draws.
   bool meshConstantsSet = false;
   float meshTwoSided = -1;
-  Program meshProgram, skyProgram, shadowProgram, billboardProgram, shapeProgram, flatProgram, textProgram;
+  Program meshProgram, skyProgram, shadowProgram, billboardProgram, shapeProgram, flatProgram, gradientProgram,
+      textProgram;
   std::vector<GpuMesh> meshes;
   unsigned quadVao = 0, quadVbo = 0;
   unsigned textVao = 0, textVbo = 0;
@@ -131,6 +158,7 @@ class GlRenderer {
   GlyphAtlas atlas;
   std::vector<float> textVertices;
   Lighting lighting;
+  Dim dim;
   Mat4 viewProjection;
   Vec3 cameraPosition;
   Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraAhead{0, 0, 1};

@@ -82,20 +82,31 @@ Color SceneDrawer::MaterialColor(const std::vector<std::string>& slots) {
 }
 
 void SceneDrawer::Draw(const RenderFrame& frame, GlRenderer& gl, Resources& resources) {
-  if (frame.camera.present) {
+  UiFold fold = UiFold::Of(frame.ui, frame.screenSize.x > 0 ? frame.screenSize : Vec2{720, 1280});
+  gl.SetDim(fold.scene);
+  if (fold.sceneHidden) {
+    // Nothing of it would show.
+  } else if (frame.camera.present) {
     gl.SetCamera(frame.camera.position, frame.camera.rotation, frame.camera.fieldOfView,
                  std::max(frame.camera.nearClip, 0.05f), std::min(frame.camera.farClip, 400.0f));
     DrawMeshes(frame, gl);
   } else {
     DrawSky(frame, gl);
   }
-  DrawWidgets(frame.ui, gl, resources);
+  DrawWidgets(frame.ui, gl, resources, &fold);
+  gl.SetDim({});
 }
 
-void SceneDrawer::DrawWidgets(const std::vector<UiDraw>& widgets, GlRenderer& gl, Resources& resources) {
+void SceneDrawer::DrawWidgets(const std::vector<UiDraw>& widgets, GlRenderer& gl, Resources& resources,
+                              const UiFold* fold) {
   bool clipped = false;
   Rect clip;
-  for (const UiDraw& draw : widgets) {
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    const UiDraw& draw = widgets[i];
+    if (fold != nullptr) {
+      if (fold->skipped[i]) continue;
+      gl.SetDim(fold->dims[i]);
+    }
     if (draw.clipped != clipped || (clipped && !(draw.clip == clip))) {
       clipped = draw.clipped;
       clip = draw.clip;

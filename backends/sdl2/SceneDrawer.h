@@ -7,6 +7,7 @@
 #include "backends/sdl2/GlRenderer.h"
 #include "backends/sdl2/MeshCatalog.h"
 #include "backends/sdl2/SpriteShapes.h"
+#include "backends/sdl2/UiFold.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/RenderFrame.h"
 
@@ -26,8 +27,10 @@ class SceneDrawer {
   explicit SceneDrawer(const std::filesystem::path& contentDir);
 
   void Draw(const RenderFrame& frame, GlRenderer& gl, Resources& resources);
-  // Widgets alone, in order (the window's own overlays).
-  void DrawWidgets(const std::vector<UiDraw>& widgets, GlRenderer& gl, Resources& resources);
+  // Widgets alone, in order (the window's own overlays); `fold` says which
+  // covering rectangles were folded into the others.
+  void DrawWidgets(const std::vector<UiDraw>& widgets, GlRenderer& gl, Resources& resources,
+                   const UiFold* fold = nullptr);
 
   MeshCatalog& Meshes() { return meshes; }
   const MaterialLibrary& Materials() const { return materials; }
