@@ -84,6 +84,43 @@ class RowMax {
   const std::array<float, 33>* row = nullptr;
 };
 
+// The best cell in [from, to], ties to the left, as RowMax answers it: for
+// a few cells a look at each is cheaper than building the table.
+int LeftmostBest(const std::array<float, 33>& values, int from, int to) {
+  int best = from;
+  for (int i = from + 1; i <= to; ++i) {
+    if (values[static_cast<std::size_t>(i)] > values[static_cast<std::size_t>(best)]) best = i;
+  }
+  return best;
+}
+
+// For each cell, the best cell within reach on either side, ties to the
+// left: one pass with a queue of candidates whose values fall off.
+void BestWithin(const std::array<float, 33>& values, int reach, std::array<int, 33>& out) {
+  constexpr int n = 33;
+  std::array<int, n> queue{};
+  int head = 0;
+  int tail = 0;
+  int pushed = 0;
+  for (int c = 0; c < n; ++c) {
+    const int hi = std::min(n - 1, c + reach);
+    const int lo = std::max(0, c - reach);
+    for (; pushed <= hi; ++pushed) {
+      // An equal value stays: the one to its left wins the tie.
+      while (tail > head && values[static_cast<std::size_t>(queue[static_cast<std::size_t>(tail - 1)])] <
+                                values[static_cast<std::size_t>(pushed)]) {
+        --tail;
+      }
+      queue[static_cast<std::size_t>(tail++)] = pushed;
+    }
+    while (queue[static_cast<std::size_t>(head)] < lo) ++head;
+    out[static_cast<std::size_t>(c)] = queue[static_cast<std::size_t>(head)];
+  }
+}
+
+// Up to this reach a row's cells look at their few neighbours one by one.
+constexpr int kScanReach = 2;
+
 }  // namespace
 
 bool ParsePolicy(std::string_view text, AutoplayPolicy& out) {
@@ -267,70 +304,77 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
   int followers = 0;
   for (const auto& guy : heroine.guyCollectList) followers += guy.Get() != nullptr ? 1 : 0;
 
-  struct Row {
-    float z;     // where she first touches it
-    float zOut;  // where she is clear of it
-    float x;
-    float reach;  // half width she touches it within
-    float value;
-  };
-  struct Band {
-    float zFrom, zTo, left, right;
-  };
-  std::vector<Row> rows;
-  std::vector<Band> walls;
+  std::vector<PlanRow>& rows = scratch.rows;
+  std::vector<PlanBand>& walls = scratch.walls;
+  std::vector<const TrackThing*>& ahead = scratch.ahead;
+  rows.clear();
+  walls.clear();
+  ahead.clear();
   wishes.clear();
+  // Walls' rows first, then the rest's, each in track order: the stable sort
+  // below keeps that order among rows at one z.
   for (const TrackThing& thing : things) {
+    // Sorted by their near edge: the rest are past the horizon too.
+    if (thing.zNear > her.z + kHorizon) break;
+    if (thing.zFar < her.z - kHerHalfDepth) continue;
     Platform::Collider* volume = VolumeOf(thing);
     if (volume == nullptr || !Live(*volume)) continue;
-    if (thing.zFar < her.z - kHerHalfDepth || thing.zNear > her.z + kHorizon) continue;
-    if (thing.kind == TrackThing::Kind::Wall) {
-      Platform::Bounds box = volume->GetBounds();
-      if (probeY < box.min.y || probeY > box.max.y) continue;
-      float left = box.min.x;
-      float right = box.max.x;
-      if (thing.moving) {
-        float offset = box.Center().x - volume->Object().GetNode().LocalPosition().x;
-        left = std::min(thing.slideFrom, thing.slideTo) + offset - thing.halfWidth;
-        right = std::max(thing.slideFrom, thing.slideTo) + offset + thing.halfWidth;
-      }
-      Band band{box.min.z - kHerHalfDepth, box.max.z + kHerHalfDepth, left - kProbeReach, right + kProbeReach};
-      walls.push_back(band);
-      // A row where the wall starts: crossing before it is free.
-      if (band.zFrom > her.z) rows.push_back({band.zFrom, band.zFrom, 0, -1, 0});
+    if (thing.kind != TrackThing::Kind::Wall) {
+      if (thing.kind == TrackThing::Kind::Boy) wishes.push_back(thing.item);
+      ahead.push_back(&thing);
       continue;
     }
-    if (thing.kind == TrackThing::Kind::Boy) wishes.push_back(thing.item);
+    Platform::Bounds box = volume->GetBounds();
+    if (probeY < box.min.y || probeY > box.max.y) continue;
+    float left = box.min.x;
+    float right = box.max.x;
+    if (thing.moving) {
+      float offset = box.Center().x - volume->Object().GetNode().LocalPosition().x;
+      left = std::min(thing.slideFrom, thing.slideTo) + offset - thing.halfWidth;
+      right = std::max(thing.slideFrom, thing.slideTo) + offset + thing.halfWidth;
+    }
+    PlanBand band{box.min.z - kHerHalfDepth, box.max.z + kHerHalfDepth, left - kProbeReach, right + kProbeReach};
+    walls.push_back(band);
+    // A row where the wall starts: crossing before it is free.
+    if (band.zFrom > her.z) rows.push_back({band.zFrom, band.zFrom, 0, -1, 0});
   }
-  for (const TrackThing& thing : things) {
-    if (thing.kind == TrackThing::Kind::Wall) continue;
-    Platform::Collider* volume = VolumeOf(thing);
-    if (volume == nullptr || !Live(*volume)) continue;
-    if (thing.zFar < her.z - kHerHalfDepth || thing.zNear > her.z + kHorizon) continue;
-    float z = std::max(thing.zNear - kHerHalfDepth, her.z);
+  for (const TrackThing* thing : ahead) {
+    float z = std::max(thing->zNear - kHerHalfDepth, her.z);
     float arrival = now + (z - her.z) / speed;
-    rows.push_back({z, thing.zFar + kHerHalfDepth, XAt(thing, arrival), thing.halfWidth + kHerHalfWidth,
-                    ValueOf(thing, worn, followers)});
+    rows.push_back({z, thing->zFar + kHerHalfDepth, XAt(*thing, arrival), thing->halfWidth + kHerHalfWidth,
+                    ValueOf(*thing, worn, followers)});
   }
   if (rows.empty()) return;
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.z < b.z; });
+  std::stable_sort(rows.begin(), rows.end(), [](const PlanRow& a, const PlanRow& b) { return a.z < b.z; });
 
   // Backward over the rows: best value from row k on, standing at a cell.
   const std::size_t n = rows.size();
-  std::vector<std::array<float, kCells>> best(n + 1);
-  std::vector<std::array<int, kCells>> next(n);
+  std::vector<std::array<float, kCells>>& best = scratch.best;
+  std::vector<std::array<int, kCells>>& next = scratch.next;
+  best.resize(n + 1);
+  next.resize(n);
   best[n].fill(0);
   RowMax window;
   const float cellWidth = 2 * lane / static_cast<float>(kCells - 1);
-  auto clip = [&](float zFrom, float zTo, int cell, int& lo, int& hi) {
-    float x = CellX(cell);
-    for (const Band& wall : walls) {
+  std::array<float, kCells> cellX{};
+  for (int c = 0; c < kCells; ++c) cellX[static_cast<std::size_t>(c)] = CellX(c);
+  std::vector<const PlanBand*>& across = scratch.across;
+  // The walls between two z, found once for all cells.
+  auto wallsBetween = [&](float zFrom, float zTo) {
+    across.clear();
+    for (const PlanBand& wall : walls) {
       if (wall.zTo <= zFrom || wall.zFrom >= zTo) continue;
-      if (x < wall.left) {
-        hi = std::min(hi, std::max(cell, static_cast<int>(std::floor((wall.left + lane) / cellWidth))));
-      } else if (x > wall.right) {
-        lo = std::max(lo, std::min(cell, static_cast<int>(std::ceil((wall.right + lane) / cellWidth))));
-      } else if (x < (wall.left + wall.right) / 2) {
+      across.push_back(&wall);
+    }
+  };
+  auto clip = [&](int cell, int& lo, int& hi) {
+    float x = cellX[static_cast<std::size_t>(cell)];
+    for (const PlanBand* wall : across) {
+      if (x < wall->left) {
+        hi = std::min(hi, std::max(cell, static_cast<int>(std::floor((wall->left + lane) / cellWidth))));
+      } else if (x > wall->right) {
+        lo = std::max(lo, std::min(cell, static_cast<int>(std::ceil((wall->right + lane) / cellWidth))));
+      } else if (x < (wall->left + wall->right) / 2) {
         hi = std::min(hi, cell);
       } else {
         lo = std::max(lo, cell);
@@ -338,18 +382,37 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
     }
   };
   for (std::size_t k = n; k-- > 0;) {
-    const Row& row = rows[k];
-    float dz = k + 1 < n ? std::max(0.0f, rows[k + 1].z - row.zOut) : 0;
+    const PlanRow& row = rows[k];
+    const bool last = k + 1 == n;
+    float dz = !last ? std::max(0.0f, rows[k + 1].z - row.zOut) : 0;
     int reach = static_cast<int>(dz / speed * kMaxSideSpeed / cellWidth);
-    window.Build(best[k + 1]);
+    // With no reach every cell goes straight on: walls only narrow a range
+    // towards its own cell.
+    const bool choosing = !last && reach > 0;
+    // No wall between: every cell's choice is a plain window around it.
+    bool open = false;
+    if (choosing) {
+      wallsBetween(row.zOut, rows[k + 1].z);
+      open = across.empty();
+      if (open) {
+        BestWithin(best[k + 1], reach, scratch.within);
+      } else if (reach > kScanReach) {
+        window.Build(best[k + 1]);
+      }
+    }
     for (int c = 0; c < kCells; ++c) {
-      int lo = std::max(0, c - reach);
-      int hi = std::min(kCells - 1, c + reach);
-      if (k + 1 < n) clip(row.zOut, rows[k + 1].z, c, lo, hi);
-      int to = k + 1 < n ? window.Best(lo, hi) : c;
+      int to = c;
+      if (open) {
+        to = scratch.within[static_cast<std::size_t>(c)];
+      } else if (choosing) {
+        int lo = std::max(0, c - reach);
+        int hi = std::min(kCells - 1, c + reach);
+        clip(c, lo, hi);
+        to = reach > kScanReach ? window.Best(lo, hi) : LeftmostBest(best[k + 1], lo, hi);
+      }
       next[k][static_cast<std::size_t>(c)] = to;
-      bool hit = row.reach >= 0 && std::abs(CellX(c) - row.x) <= row.reach;
-      best[k][static_cast<std::size_t>(c)] = (hit ? row.value : 0.0f) + (k + 1 < n ? best[k + 1][static_cast<std::size_t>(to)] : 0.0f);
+      bool hit = row.reach >= 0 && std::abs(cellX[static_cast<std::size_t>(c)] - row.x) <= row.reach;
+      best[k][static_cast<std::size_t>(c)] = (hit ? row.value : 0.0f) + (!last ? best[k + 1][static_cast<std::size_t>(to)] : 0.0f);
     }
   }
   // From where she stands to the first row.
@@ -358,7 +421,8 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
   int reach = static_cast<int>((rows[0].z - her.z) / speed * kMaxSideSpeed / cellWidth);
   int lo = std::max(0, herCell - reach);
   int hi = std::min(kCells - 1, herCell + reach);
-  clip(her.z, rows[0].z, herCell, lo, hi);
+  wallsBetween(her.z, rows[0].z);
+  clip(herCell, lo, hi);
   window.Build(best[0]);
   int cell = window.Best(lo, hi);
   // Prefer staying put among equals: no needless swerves.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -82,8 +83,30 @@ class AutoplayBot {
   float CellX(int cell) const;
   void SteerTo(float targetX, float herX, float frameTime, std::vector<FingerEvent>& out);
 
+  struct PlanRow {
+    float z;     // where she first touches it
+    float zOut;  // where she is clear of it
+    float x;
+    float reach;  // half width she touches it within
+    float value;
+  };
+  struct PlanBand {
+    float zFrom, zTo, left, right;
+  };
+  // Kept from plan to plan so planning does not allocate.
+  struct PlanScratch {
+    std::vector<PlanRow> rows;
+    std::vector<PlanBand> walls;
+    std::vector<const TrackThing*> ahead;
+    std::vector<const PlanBand*> across;
+    std::vector<std::array<float, kCells>> best;
+    std::vector<std::array<int, kCells>> next;
+    std::array<int, kCells> within{};
+  };
+
   AutoplayPolicy policy;
   std::mt19937_64 random;
+  PlanScratch scratch;
   std::vector<TrackThing> things;
   std::vector<CollectibleData> wishes;  // of the boys ahead
   float loadTime = 0;

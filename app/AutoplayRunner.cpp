@@ -1,5 +1,7 @@
 #include "app/AutoplayRunner.h"
 
+#include <algorithm>
+
 #include <ctime>
 #include <random>
 #include <unistd.h>
@@ -383,26 +385,31 @@ bool AutoplayRunner::ChestRoomTap() {
   return true;
 }
 
-bool AutoplayRunner::GoodOnHer(CollectibleType type, int id) const {
+std::vector<AutoplayRunner::Piece> AutoplayRunner::GoodOnHer() const {
+  std::vector<Piece> good;
   CharacterMovement* heroine = Heroine();
-  if (heroine == nullptr) return false;
+  if (heroine == nullptr) return good;
   for (Equipable* piece : heroine->Object().GetComponentsInChildren<Equipable>(true)) {
-    if (piece->type == type && piece->id == id && piece->isGood) return true;
+    if (piece->isGood) good.push_back({piece->type, piece->id});
   }
-  return false;
+  return good;
 }
 
 std::vector<ShopOffer> AutoplayRunner::ShopOffers() const {
   std::vector<ShopOffer> offers;
   ShopManager* shop = engine->FindFirst<ShopManager>(true);
   if (shop == nullptr) return offers;
+  // Her models are searched once, not once an item.
+  const std::vector<Piece> good = GoodOnHer();
   for (std::size_t i = 0; i < shop->shopItems.size(); ++i) {
     ShopItem* item = shop->shopItems[i].Get();
     if (item == nullptr || item->isUnlocked() || item->isFree || item->randomUnlock) continue;
     if (!OutfitPiece(item->itemType)) continue;
     if (item->costType != CurrencyType::SC && item->costType != CurrencyType::HC) continue;
-    offers.push_back({static_cast<int>(i), item->itemType, item->id, item->costType, static_cast<int>(item->cost),
-                      GoodOnHer(item->itemType, item->id)});
+    const bool isGood = std::any_of(good.begin(), good.end(), [&](const Piece& piece) {
+      return piece.type == item->itemType && piece.id == item->id;
+    });
+    offers.push_back({static_cast<int>(i), item->itemType, item->id, item->costType, static_cast<int>(item->cost), isGood});
   }
   return offers;
 }
@@ -497,6 +504,25 @@ void AutoplayRunner::LoadTemplate(int index) {
   Step();
 }
 
+// Steers until the level is done or its frames run out; answers the seconds
+// of game time from her first running frame.
+float AutoplayRunner::RunWithBot() {
+  double started = -1;
+  // Counted in frames: a panel that stops game time must not stop the bot.
+  const auto deadline = frames + static_cast<std::int64_t>(options.levelTimeout / options.frameTime);
+  while (!levelDone && frames < deadline) {
+    CharacterMovement* heroine = Heroine();
+    if (heroine == nullptr) break;
+    if (frames % kTryEveryFrames == 0) DismissOffers();
+    if (heroine->isPlaying && started < 0) started = engine->GetTime().time;
+    fingers.clear();
+    bot.Think(*engine, *heroine, fingers);
+    for (const FingerEvent& event : fingers) Queue(event);
+    Step();
+  }
+  return started >= 0 ? static_cast<float>(engine->GetTime().time - started) : 0;
+}
+
 LevelResult AutoplayRunner::PlayLevel(bool claim, std::optional<int> next) {
   GameManager* game = GameManager::Instance();
   LevelResult result;
@@ -522,21 +548,7 @@ LevelResult AutoplayRunner::PlayLevel(bool claim, std::optional<int> next) {
   // The run is counted as a whole: no lap in its frames.
   charging = nullptr;
 
-  CharacterMovement* heroine = Heroine();
-  double started = -1;
-  // Counted in frames: a panel that stops game time must not stop the bot.
-  const auto deadline = frames + static_cast<std::int64_t>(options.levelTimeout / options.frameTime);
-  while (!levelDone && frames < deadline) {
-    heroine = Heroine();
-    if (heroine == nullptr) break;
-    if (frames % kTryEveryFrames == 0) DismissOffers();
-    if (heroine->isPlaying && started < 0) started = engine->GetTime().time;
-    fingers.clear();
-    bot.Think(*engine, *heroine, fingers);
-    for (const FingerEvent& event : fingers) Queue(event);
-    Step();
-  }
-  current.runSeconds = started >= 0 ? static_cast<float>(engine->GetTime().time - started) : 0;
+  current.runSeconds = RunWithBot();
   Lap(current.running);
   charging = &current.endScreen;
   fingers.clear();

@@ -46,7 +46,7 @@ struct CommandLine {
   std::optional<int> frames;
   std::filesystem::path dataDir;
   int msaa = 0;  // samples a pixel; 0 is off
-  float sceneScale = 1;
+  float sceneScale = 0;  // 0: chosen for the machine when playing
 };
 
 template <class N>
@@ -128,7 +128,8 @@ std::shared_ptr<Platform::Sdl2::Sdl2Window> OpenWindow(const CommandLine& line) 
   Platform::Sdl2::WindowOptions options;
   options.contentDir = Platform::ContentLoader::ContentDir();
   options.msaaSamples = line.msaa;
-  options.sceneScale = line.sceneScale;
+  // Automation's screenshots look the same on every machine.
+  options.sceneScale = line.sceneScale > 0 ? line.sceneScale : line.automation ? 1.0f : 0.0f;
   auto window = Platform::Sdl2::Sdl2Window::Open(options, error);
   if (window == nullptr) std::cerr << "glamdash: " << error << "; to play without a window, run with --headless\n";
   return window;

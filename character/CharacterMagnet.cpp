@@ -1,5 +1,8 @@
 #include "character/CharacterMagnet.h"
 
+#include <cmath>
+#include <typeinfo>
+
 #include "core/BusSystem.h"
 #include "core/Const.h"
 #include "core/Currency.h"
@@ -42,6 +45,26 @@ Platform::Sequence CharacterMagnet::Pull() {
   }
 }
 
+namespace {
+
+// Most diamonds of a level are far ahead or behind: a bound on the shape's
+// reach along z, loose enough for any rotation, rules them out before the
+// exact bounds are worked out. It only skips shapes the exact test rejects.
+bool FarAlongTrack(const Platform::WorldShape& shape, float z, float halfDepth) {
+  const Platform::Vec3& h = shape.halfExtents;
+  const Platform::Vec3& s = shape.halfSegment;
+  const Platform::Quat& q = shape.rotation;
+  const float turn = 1 + 3 * (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  const float box = shape.core == Platform::WorldShape::Core::Box
+                        ? (std::abs(h.x) + std::abs(h.y) + std::abs(h.z)) * turn
+                        : 0.0f;
+  const float segment = shape.core == Platform::WorldShape::Core::Segment ? std::abs(s.z) : 0.0f;
+  const float most = halfDepth + box + segment + std::abs(shape.radius);
+  return std::abs(shape.center.z - z) > 2 * most + 1;
+}
+
+}  // namespace
+
 void CharacterMagnet::PullOnce() {
   Platform::Node& node = GetNode();
   Platform::Vec3 centre = node.Position();
@@ -59,10 +82,13 @@ void CharacterMagnet::PullOnce() {
     Platform::SceneObject& pickup = currency->Object();
     if (pickup.IsDestroying() || !pickup.CompareTag(GlamDash::Const::CURRENCY_TAG)) continue;
     for (const auto& component : pickup.Components()) {
-      auto* volume = dynamic_cast<Platform::Collider*>(component.get());
-      if (volume == nullptr || !volume->IsActiveAndEnabled() || volume->IsDestroying()) continue;
+      // Collider is final: its type alone says it, cheaper than a cast.
+      if (typeid(*component) != typeid(Platform::Collider)) continue;
+      auto* volume = static_cast<Platform::Collider*>(component.get());
+      if (!volume->IsActiveAndEnabled() || volume->IsDestroying()) continue;
       if (volume->isTrigger && !triggersCount) continue;
       const Platform::WorldShape shape = volume->GetWorldShape();
+      if (FarAlongTrack(shape, centre.z, halfExtents.z + slack.z)) continue;
       if (!reach.Intersects(shape.GetBounds()) || !Platform::ShapeQueries::Overlap(box, shape)) continue;
       Platform::Tween::Move(pickup, centre, kPullSeconds);
     }

@@ -66,6 +66,24 @@ void CurrencyManager::OnCreate() {
 
 void CurrencyManager::OnEnable() {
   subscriptions.Add(BusSystem::OnUpdateCurrency, this, &CurrencyManager::UpdateCurrency);
+  subscriptions.Add(BusSystem::OnNewLevelStart, this, &CurrencyManager::HandleRunStart);
+  subscriptions.Add(BusSystem::OnLevelDone, this, &CurrencyManager::HandleRunEnd);
+  // A level loaded over a run ends it too.
+  subscriptions.Add(BusSystem::OnNewLevelLoad, this, &CurrencyManager::FlushHeld);
+}
+
+void CurrencyManager::OnDisable() { FlushHeld(); }
+
+// A pickup saved on its own costs a commit each: a run's are saved together.
+void CurrencyManager::HandleRunStart() { inRun = true; }
+
+void CurrencyManager::HandleRunEnd(bool /*isWin*/) { FlushHeld(); }
+
+void CurrencyManager::FlushHeld() {
+  inRun = false;
+  if (!held) return;
+  held = false;
+  GetEngine().Prefs().Save();
 }
 
 void CurrencyManager::LoadCash() {
@@ -137,7 +155,11 @@ void CurrencyManager::UpdateCurrency(CurrencyType costType, float amount) {
     *balance = static_cast<int>(next);
     Store(costType, *balance);
   }
-  GetEngine().Prefs().Save();
+  if (inRun) {
+    held = true;
+  } else {
+    GetEngine().Prefs().Save();
+  }
   BusSystem::CallUpdateCoins();
 }
 

@@ -7,8 +7,11 @@
 #include "platform/scene/Ref.h"
 #include "platform/reflection/TypeRegistry.h"
 
-// The wallet: cash, diamonds and keys, saved after every change. Balances
-// change only through OnUpdateCurrency, which this component applies.
+// The wallet: cash, diamonds and keys. Balances change only through
+// OnUpdateCurrency, which this component applies and saves at once, except
+// during a run: there the changes are saved together when the run ends (or
+// with any other save in between), so a killed run loses its own pickups,
+// as it loses the level itself, and nothing from before it.
 class CurrencyManager : public Platform::Component {
  public:
   int cash = 0;
@@ -31,6 +34,14 @@ class CurrencyManager : public Platform::Component {
   void OnEnable() override;
 
  private:
+  void OnDisable() override;
+  void HandleRunStart();
+  void HandleRunEnd(bool isWin);
+  // Saves what a run held back, if anything.
+  void FlushHeld();
+  bool inRun = false;
+  bool held = false;
+
   void LoadCash();
   void LoadDiamonds();
   void LoadKeys();

@@ -354,6 +354,9 @@ void ShopManager::PointTutorialAtHair() {
     // How far below the content's top the item stands.
     float below = area.y + area.height - hair->GetNode().Position().y;
     if (height > 0) scroll->SetVerticalNormalizedPosition(std::clamp(1 - below / height, 0.0f, 1.0f));
+    // That share of the content's height is not the share of its travel: a
+    // card near the top would be cut by the viewport's edge.
+    if (auto* card = hair->GetComponent<Platform::RectNode>()) scroll->BringIntoView(card->ScreenRect());
     Platform::UiSystem::Of(GetEngine()).Layout();
     scroll->SetEnabled(false);
   }

@@ -168,7 +168,7 @@ class Level:
                 _girl("Girl_1", 2.5, end + 9),
                 # In front of the judge and to one side: she stops between him and the
                 # camera, so from straight behind him she would not be seen.
-                {"name": "EndCamera", "rotation": [8, 203, 0], "position": [2.8, 2.9634189, end + 13],
+                {"name": "EndCamera", "rotation": [19, 203, 0], "position": [2.8, 2.9634189, end + 13],
                  "components": [{"type": "VirtualCamera", "fields": {"priority": 20}}]},
             ],
         }

@@ -60,9 +60,10 @@ in vec3 vLit;
 in float vFog;
 uniform vec4 uColor;
 uniform vec3 uFog;
+uniform vec4 uDim;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(mix(vLit, uFog, clamp(vFog, 0.0, 1.0)), uColor.a);
+  fragColor = vec4(mix(vLit, uFog, clamp(vFog, 0.0, 1.0)) * uDim.w + uDim.rgb, uColor.a);
 }
 )";
 
@@ -81,10 +82,11 @@ precision mediump float;
 in float vHeight;
 uniform vec3 uTop;
 uniform vec3 uBottom;
+uniform vec4 uDim;
 out vec4 fragColor;
 void main() {
   float t = smoothstep(0.25, 1.0, vHeight);
-  fragColor = vec4(mix(uBottom, uTop, t), 1.0);
+  fragColor = vec4(mix(uBottom, uTop, t) * uDim.w + uDim.rgb, 1.0);
 }
 )";
 
@@ -105,10 +107,11 @@ void main() {
 constexpr const char* kShadowFragment = R"(
 precision mediump float;
 in vec2 vLocal;
+uniform vec4 uDim;
 out vec4 fragColor;
 void main() {
   float d = length(vLocal);
-  fragColor = vec4(0.05, 0.03, 0.08, (1.0 - smoothstep(0.35, 1.0, d)) * 0.45);
+  fragColor = vec4(vec3(0.05, 0.03, 0.08) * uDim.w + uDim.rgb, (1.0 - smoothstep(0.35, 1.0, d)) * 0.45);
 }
 )";
 
@@ -155,10 +158,11 @@ void main() {
 constexpr const char* kShapeVertex = R"(
 layout(location = 0) in vec2 aCorner;
 uniform mat4 uProjection;
-uniform vec4 uArea;
+uniform vec4 uArea;  // lower left and upper right corners
 out vec2 vPoint;
 void main() {
-  vPoint = uArea.xy + (aCorner + 0.5) * uArea.zw;
+  // Corners taken as given: areas that share an edge meet without a seam.
+  vPoint = vec2(aCorner.x < 0.0 ? uArea.x : uArea.z, aCorner.y < 0.0 ? uArea.y : uArea.w);
   gl_Position = uProjection * vec4(vPoint, 0.0, 1.0);
 }
 )";
@@ -220,6 +224,21 @@ void main() {
 }
 )";
 
+// The inside of a rounded shape, away from its edge, outline and shadow:
+// only the gradient.
+constexpr const char* kGradientFragment = R"(
+precision mediump float;
+in vec2 vPoint;
+uniform vec4 uRect;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() {
+  float t = clamp((vPoint.y - uRect.y) / max(uRect.w, 1.0), 0.0, 1.0);
+  fragColor = mix(uBottom, uTop, t);
+}
+)";
+
 constexpr const char* kTextVertex = R"(
 layout(location = 0) in vec2 aPoint;
 layout(location = 1) in vec2 aUv;
@@ -261,6 +280,7 @@ void Uniform(int location, const Color& c) { glUniform4f(location, c.r, c.g, c.b
 void Uniform3(int location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 void Uniform(int location, const Vec3& v) { glUniform3f(location, v.x, v.y, v.z); }
 void Uniform(int location, const Mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data()); }
+void UniformDim(int location, const Dim& dim) { glUniform4f(location, dim.add.r, dim.add.g, dim.add.b, dim.keep); }
 
 // The inverse transpose of the matrix's upper 3x3, for normals under
 // non-uniform scale.
@@ -279,6 +299,16 @@ std::array<float, 9> NormalMatrix(const Mat4& m) {
 
 }  // namespace
 
+// The light turns with the camera about the vertical: whichever way the
+// camera looks (the end camera faces the heroine and the judge), what it
+// sees is lit from over its shoulder, never from behind the subject.
+Vec3 GlRenderer::TowardLightFor(const Vec3& ahead, const Vec3& towardLight) {
+  float length = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
+  if (length < 1e-4f) return towardLight;
+  float cosine = ahead.z / length, sine = ahead.x / length;
+  return {towardLight.x * cosine + towardLight.z * sine, towardLight.y, -towardLight.x * sine + towardLight.z * cosine};
+}
+
 int GlRenderer::Program::operator[](const char* name) const {
   for (const auto& [each, location] : uniforms) {
     if (each == name) return location;
@@ -293,7 +323,7 @@ GlRenderer::~GlRenderer() { Release(); }
 void GlRenderer::Release() {
   if (meshProgram.id == 0) return;
   for (const Program* program : {&meshProgram, &skyProgram, &shadowProgram, &billboardProgram, &shapeProgram,
-                                 &flatProgram, &textProgram}) {
+                                 &flatProgram, &gradientProgram, &textProgram}) {
     glDeleteProgram(program->id);
   }
   for (GpuMesh& mesh : meshes) {
@@ -354,13 +384,17 @@ void GlRenderer::PresentScene() {
   float scale = PixelScale();
   int x = static_cast<int>(viewport.x + shake.x * scale);
   int y = static_cast<int>(viewport.y + shake.y * scale);
+  // Twice the size exactly, each pixel doubled: a filtered blit on software
+  // GL costs about what the fewer pixels saved.
+  bool doubled = 2 * sceneWidth == static_cast<int>(viewport.width) && 2 * sceneHeight == static_cast<int>(viewport.height);
+  GLenum filter = doubled ? GL_NEAREST : GL_LINEAR;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glEnable(GL_SCISSOR_TEST);
   glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
             static_cast<int>(viewport.height));
   glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, x, y, x + static_cast<int>(viewport.width),
-                    y + static_cast<int>(viewport.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                    y + static_cast<int>(viewport.height), GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   SetFullViewport();
 }
@@ -398,10 +432,10 @@ bool GlRenderer::Initialize(std::string& error) {
   bool built =
       Build(meshProgram, kMeshVertex, kMeshFragment,
             {"uModel", "uViewProjection", "uNormalMatrix", "uColor", "uTowardLight", "uLight", "uAmbientTop",
-             "uAmbientBottom", "uCamera", "uAhead", "uFog", "uFogRange", "uTwoSided"},
+             "uAmbientBottom", "uCamera", "uAhead", "uFog", "uFogRange", "uTwoSided", "uDim"},
             error) &&
-      Build(skyProgram, kSkyVertex, kSkyFragment, {"uTop", "uBottom"}, error) &&
-      Build(shadowProgram, kShadowVertex, kShadowFragment, {"uViewProjection", "uCentre", "uRadius"}, error) &&
+      Build(skyProgram, kSkyVertex, kSkyFragment, {"uTop", "uBottom", "uDim"}, error) &&
+      Build(shadowProgram, kShadowVertex, kShadowFragment, {"uViewProjection", "uCentre", "uRadius", "uDim"}, error) &&
       Build(billboardProgram, kBillboardVertex, kBillboardFragment,
             {"uViewProjection", "uCentre", "uRight", "uUp", "uSize", "uColor", "uShape"}, error) &&
       Build(shapeProgram, kShapeVertex, kShapeFragment,
@@ -409,13 +443,15 @@ bool GlRenderer::Initialize(std::string& error) {
              "uShadow", "uPixel"},
             error) &&
       Build(flatProgram, kShapeVertex, kFlatFragment, {"uProjection", "uArea", "uTop"}, error) &&
+      Build(gradientProgram, kShapeVertex, kGradientFragment, {"uProjection", "uArea", "uRect", "uTop", "uBottom"},
+            error) &&
       Build(textProgram, kTextVertex, kTextFragment, {"uProjection", "uAtlas", "uColor"}, error);
   if (!built) return false;
   meshUniforms = {meshProgram["uModel"],       meshProgram["uViewProjection"], meshProgram["uNormalMatrix"],
                   meshProgram["uColor"],       meshProgram["uTowardLight"],    meshProgram["uLight"],
                   meshProgram["uAmbientTop"],  meshProgram["uAmbientBottom"],  meshProgram["uCamera"],
                   meshProgram["uAhead"],       meshProgram["uFog"],            meshProgram["uFogRange"],
-                  meshProgram["uTwoSided"]};
+                  meshProgram["uTwoSided"],    meshProgram["uDim"]};
   meshTwoSided = -1;
   UploadMeshes();
 
@@ -486,6 +522,7 @@ void GlRenderer::BeginFrame(int drawableWidth, int drawableHeightValue, const Re
   drawableHeight = drawableHeightValue;
   inUi = false;
   meshConstantsSet = false;
+  dim = {};
   triangles = 0;
   drawCalls = 0;
   glDisable(GL_SCISSOR_TEST);
@@ -529,6 +566,7 @@ void GlRenderer::DrawSky(const Color& top, const Color& bottom) {
   glUseProgram(skyProgram.id);
   Uniform3(skyProgram["uTop"], top);
   Uniform3(skyProgram["uBottom"], bottom);
+  UniformDim(skyProgram["uDim"], dim);
   glBindVertexArray(quadVao);  // any VAO: the corners come from gl_VertexID
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls;
@@ -551,7 +589,7 @@ void GlRenderer::SetCamera(const Vec3& position, const Quat& rotation, float fov
 void GlRenderer::SetMeshConstants() {
   const MeshUniforms& u = meshUniforms;
   Uniform(u.viewProjection, viewProjection);
-  Uniform(u.towardLight, lighting.towardLight);
+  Uniform(u.towardLight, TowardLightFor(cameraAhead, lighting.towardLight));
   Uniform3(u.light, lighting.light);
   Uniform3(u.ambientTop, lighting.ambientTop);
   Uniform3(u.ambientBottom, lighting.ambientBottom);
@@ -559,6 +597,7 @@ void GlRenderer::SetMeshConstants() {
   Uniform(u.ahead, cameraAhead);
   Uniform3(u.fog, lighting.fog);
   glUniform2f(u.fogRange, lighting.fogStart, lighting.fogEnd);
+  UniformDim(u.dim, dim);
   meshConstantsSet = true;
 }
 
@@ -599,6 +638,7 @@ void GlRenderer::DrawBlobShadow(const Vec3& ground, float radius) {
   Uniform(shadowProgram["uViewProjection"], viewProjection);
   Uniform(shadowProgram["uCentre"], ground + Vec3{0, 0.02f, 0});
   glUniform1f(shadowProgram["uRadius"], radius);
+  UniformDim(shadowProgram["uDim"], dim);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -619,7 +659,8 @@ void GlRenderer::DrawBillboard(const Vec3& centre, float size, const Color& colo
   Uniform(billboardProgram["uRight"], cameraRight);
   Uniform(billboardProgram["uUp"], cameraUp);
   glUniform1f(billboardProgram["uSize"], size);
-  Uniform(billboardProgram["uColor"], color);
+  // Glows add up: the dim only scales them.
+  Uniform(billboardProgram["uColor"], Color{color.r * dim.keep, color.g * dim.keep, color.b * dim.keep, color.a});
   glUniform1i(billboardProgram["uShape"], static_cast<int>(shape));
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // glows add up
@@ -649,6 +690,8 @@ void GlRenderer::BeginUi() {
   glUniform1f(shapeProgram["uPixel"], 1.0f / std::max(PixelScale(), 0.01f));
   glUseProgram(flatProgram.id);
   Uniform(flatProgram["uProjection"], projection);
+  glUseProgram(gradientProgram.id);
+  Uniform(gradientProgram["uProjection"], projection);
   glUseProgram(textProgram.id);
   Uniform(textProgram["uProjection"], projection);
   glUniform1i(textProgram["uAtlas"], 0);
@@ -670,12 +713,12 @@ void GlRenderer::SetClip(const Rect& clip) {
 void GlRenderer::DrawShape(const Rect& rect, const SpriteShape& shape, const Color& tint) {
   if (rect.width <= 0 || rect.height <= 0) return;
   BeginUi();
-  auto tinted = [&](const Color& c) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; };
+  auto tinted = [&](const Color& c) { return dim.Apply({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}); };
   bool plain = shape.kind == ShapeKind::RoundedRect && shape.radius <= 0 && shape.outlineWidth <= 0 && !shape.shadow &&
                shape.top == shape.bottom;
   if (plain) {
     glUseProgram(flatProgram.id);
-    glUniform4f(flatProgram["uArea"], rect.x, rect.y, rect.width, rect.height);
+    glUniform4f(flatProgram["uArea"], rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
     Uniform(flatProgram["uTop"], tinted(shape.top));
     glBindVertexArray(quadVao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
@@ -684,20 +727,58 @@ void GlRenderer::DrawShape(const Rect& rect, const SpriteShape& shape, const Col
     return;
   }
   float pad = shape.shadow ? 12.0f : 2.0f;
+  const Rect area{rect.x - pad, rect.y - pad, rect.width + 2 * pad, rect.height + 2 * pad};
+  Color top = tinted(shape.top), bottom = tinted(shape.bottom);
+  // Away from the edge a shape is its gradient (a see-through one also shows
+  // its shadow there): only the band along the edge needs the distances.
+  Rect inside;
+  bool split = shape.kind == ShapeKind::RoundedRect && (!shape.shadow || (top.a >= 0.999f && bottom.a >= 0.999f));
+  if (split) {
+    float pixel = 1.0f / std::max(PixelScale(), 0.01f);
+    float inset = std::max(shape.radius, shape.outlineWidth + pixel) + 1;
+    float x0 = std::ceil(rect.x + inset), y0 = std::ceil(rect.y + inset);
+    float x1 = std::floor(rect.x + rect.width - inset), y1 = std::floor(rect.y + rect.height - inset);
+    inside = {x0, y0, x1 - x0, y1 - y0};
+    split = inside.width >= 16 && inside.height >= 16;
+  }
+  if (split) {
+    glUseProgram(gradientProgram.id);
+    glUniform4f(gradientProgram["uArea"], inside.x, inside.y, inside.x + inside.width, inside.y + inside.height);
+    glUniform4f(gradientProgram["uRect"], rect.x, rect.y, rect.width, rect.height);
+    Uniform(gradientProgram["uTop"], top);
+    Uniform(gradientProgram["uBottom"], bottom);
+    glBindVertexArray(quadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    triangles += 2;
+    ++drawCalls;
+  }
   glUseProgram(shapeProgram.id);
-  glUniform4f(shapeProgram["uArea"], rect.x - pad, rect.y - pad, rect.width + 2 * pad, rect.height + 2 * pad);
   glUniform4f(shapeProgram["uRect"], rect.x, rect.y, rect.width, rect.height);
   glUniform1f(shapeProgram["uRadius"], shape.radius);
   glUniform1i(shapeProgram["uCircle"], shape.kind == ShapeKind::Circle ? 1 : 0);
-  Uniform(shapeProgram["uTop"], tinted(shape.top));
-  Uniform(shapeProgram["uBottom"], tinted(shape.bottom));
+  Uniform(shapeProgram["uTop"], top);
+  Uniform(shapeProgram["uBottom"], bottom);
   Uniform(shapeProgram["uOutline"], tinted(shape.outline));
   glUniform1f(shapeProgram["uOutlineWidth"], shape.outlineWidth);
   glUniform1f(shapeProgram["uShadow"], shape.shadow ? 1.0f : 0.0f);
   glBindVertexArray(quadVao);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
-  triangles += 2;
-  ++drawCalls;
+  auto band = [&](float x0, float y0, float x1, float y1) {
+    glUniform4f(shapeProgram["uArea"], x0, y0, x1, y1);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    triangles += 2;
+    ++drawCalls;
+  };
+  float right = area.x + area.width, up = area.y + area.height;
+  if (!split) {
+    band(area.x, area.y, right, up);
+    return;
+  }
+  // The frame around the inside, in four pieces that share its edges.
+  float x0 = inside.x, y0 = inside.y, x1 = inside.x + inside.width, y1 = inside.y + inside.height;
+  band(area.x, area.y, right, y0);
+  band(area.x, y1, right, up);
+  band(area.x, y0, x0, y1);
+  band(x1, y0, right, y1);
 }
 
 void GlRenderer::UploadAtlas() {
@@ -711,7 +792,7 @@ void GlRenderer::UploadAtlas() {
   atlas.MarkUploaded();
 }
 
-void GlRenderer::DrawGlyphs(const std::filesystem::path& fontFile, const std::u32string& text,
+void GlRenderer::DrawGlyphs(const Font& font, const std::u32string& text,
                             const std::vector<float>& advances, Vec2 pen, float size, const Color& color) {
   if (text.empty() || color.a <= 0) return;
   BeginUi();
@@ -725,7 +806,7 @@ void GlRenderer::DrawGlyphs(const std::filesystem::path& fontFile, const std::u3
   bool restarted = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     AtlasGlyph glyph;
-    if (atlas.Find(fontFile, text[i], pixelSize, glyph) && !glyph.empty) {
+    if (atlas.Find(font, text[i], pixelSize, glyph) && !glyph.empty) {
       if (atlas.Generation() != generation && !restarted) {
         // The atlas started over: what was gathered points at old places.
         restarted = true;
@@ -748,7 +829,7 @@ void GlRenderer::DrawGlyphs(const std::filesystem::path& fontFile, const std::u3
   if (textVertices.empty()) return;
   UploadAtlas();
   glUseProgram(textProgram.id);
-  Uniform(textProgram["uColor"], color);
+  Uniform(textProgram["uColor"], dim.Apply(color));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
   glBindVertexArray(textVao);

@@ -16,6 +16,7 @@ namespace Platform::Sdl2 {
 
 // The scene's light: one directional light and a sky-tinted ambient term.
 struct Lighting {
+  // As seen by a camera looking along +z; the renderer turns it with the camera.
   Vec3 towardLight = Vec3{0.35f, 0.85f, -0.4f}.Normalized();
   Color light{0.72f, 0.7f, 0.65f, 1};
   Color ambientTop{0.5f, 0.52f, 0.6f, 1};
@@ -26,6 +27,25 @@ struct Lighting {
 };
 
 enum class BillboardShape { Dot, Star, Ring, Drop };
+
+// What translucent rectangles over the whole surface, drawn later in the
+// frame, do to a colour drawn now: rgb * keep + add (alpha as it is).
+struct Dim {
+  float keep = 1;
+  Color add{0, 0, 0, 0};
+
+  // This rectangle's colour over what is under it, then `later` over that.
+  static Dim Over(const Color& rectangle, const Dim& later) {
+    float a = rectangle.a;
+    return {(1 - a) * later.keep,
+            {rectangle.r * a * later.keep + later.add.r, rectangle.g * a * later.keep + later.add.g,
+             rectangle.b * a * later.keep + later.add.b, 0}};
+  }
+  Color Apply(const Color& c) const {
+    return {c.r * keep + add.r, c.g * keep + add.g, c.b * keep + add.b, c.a};
+  }
+  bool IsNone() const { return keep == 1 && add.r == 0 && add.g == 0 && add.b == 0; }
+};
 
 // Draws with OpenGL 3.3 core, keeping to what GLES 3.0 also has so a phone
 // build can reuse the shaders. Needs a current context (libepoxy resolves
@@ -55,6 +75,12 @@ class GlRenderer {
     this->lighting = lighting;
     meshConstantsSet = false;
   }
+  // Everything drawn from now on is drawn as seen through covering
+  // rectangles that are then not drawn (see UiFold).
+  void SetDim(const Dim& value) {
+    dim = value;
+    meshConstantsSet = false;
+  }
   void DrawMesh(Primitive primitive, const Mat4& world, const Color& color);
   // A soft dark disc on the ground under a character.
   void DrawBlobShadow(const Vec3& ground, float radius);
@@ -76,7 +102,7 @@ class GlRenderer {
   void DrawShape(const Rect& rect, const SpriteShape& shape, const Color& tint);
   // One run of glyphs on a baseline from `pen`, at a size in logical pixels
   // per em; `advances` are the layout's, so text sits where it was measured.
-  void DrawGlyphs(const std::filesystem::path& fontFile, const std::u32string& text, const std::vector<float>& advances,
+  void DrawGlyphs(const Font& font, const std::u32string& text, const std::vector<float>& advances,
                   Vec2 pen, float size, const Color& color);
 
   // Reads the viewport back (before the swap): rows bottom first.
@@ -84,6 +110,9 @@ class GlRenderer {
   // Triangles submitted since BeginFrame.
   std::size_t TrianglesDrawn() const { return triangles; }
   std::size_t DrawCalls() const { return drawCalls; }
+  // The light's direction in the world for a camera looking along `ahead`
+  // (the lighting's own direction is for a camera looking along +z).
+  static Vec3 TowardLightFor(const Vec3& ahead, const Vec3& towardLight);
 
  private:
   struct GpuMesh {
@@ -110,7 +139,8 @@ class GlRenderer {
   // The mesh program's uniforms by place, found once: it draws most often.
   struct MeshUniforms {
     int model = -1, viewProjection = -1, normalMatrix = -1, color = -1, towardLight = -1, light = -1,
-        ambientTop = -1, ambientBottom = -1, camera = -1, ahead = -1, fog = -1, fogRange = -1, twoSided = -1;
+        ambientTop = -1, ambientBottom = -1, camera = -1, ahead = -1, fog = -1, fogRange = -1, twoSided = -1,
+        dim = -1;
   };
   void SetMeshConstants();
 
@@ -119,7 +149,8 @@ class GlRenderer {
   // draw's own values change between draws.
   bool meshConstantsSet = false;
   float meshTwoSided = -1;
-  Program meshProgram, skyProgram, shadowProgram, billboardProgram, shapeProgram, flatProgram, textProgram;
+  Program meshProgram, skyProgram, shadowProgram, billboardProgram, shapeProgram, flatProgram, gradientProgram,
+      textProgram;
   std::vector<GpuMesh> meshes;
   unsigned quadVao = 0, quadVbo = 0;
   unsigned textVao = 0, textVbo = 0;
@@ -127,6 +158,7 @@ class GlRenderer {
   GlyphAtlas atlas;
   std::vector<float> textVertices;
   Lighting lighting;
+  Dim dim;
   Mat4 viewProjection;
   Vec3 cameraPosition;
   Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraAhead{0, 0, 1};

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <sched.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/diagnostics/Log.h"
 
@@ -65,15 +68,37 @@ void KeepDrawScratchInTheHeap() {
 #endif
 }
 
-float SceneScaleFor(const WindowOptions& options) {
-  if (options.msaaSamples > 0 && options.sceneScale < 1) {
+float ChosenSceneScale(const WindowOptions& options) {
+  float scale = options.sceneScale;
+  if (scale <= 0) {
+    std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                    renderer.find("swrast") != std::string::npos;
+    // Multisampling was asked for by name: it wins over the machine's choice.
+    scale = options.msaaSamples > 0 ? 1 : Sdl2Window::SceneScaleFor(Sdl2Window::DrawingCores(), software);
+  }
+  if (options.msaaSamples > 0 && scale < 1) {
     Log::Warning("window: a scaled scene cannot be multisampled; the scene is drawn at full resolution");
     return 1;
   }
-  return options.sceneScale;
+  return scale;
 }
 
 }  // namespace
+
+float Sdl2Window::SceneScaleFor(int cores, bool softwareGl) { return softwareGl && cores <= 2 ? 0.5f : 1.0f; }
+
+int Sdl2Window::DrawingCores() {
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  int cores = sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : 0;
+  if (cores <= 0) cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (const char* threads = std::getenv("LP_NUM_THREADS"); threads != nullptr && *threads != '\0') {
+    // llvmpipe's own: 0 draws on the calling thread alone.
+    cores = std::min(cores, std::max(1, std::atoi(threads)));
+  }
+  return cores;
+}
 
 Sdl2Window::Sdl2Window(const WindowOptions& options) : drawer(options.contentDir) {}
 
@@ -122,7 +147,7 @@ std::shared_ptr<Sdl2Window> Sdl2Window::Open(const WindowOptions& options, std::
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             (made->vsync ? ", vsync" : ", no vsync: frames paced by a timer"));
   if (!made->renderer.Initialize(error)) return nullptr;
-  made->renderer.SetSceneScale(SceneScaleFor(options));
+  made->renderer.SetSceneScale(ChosenSceneScale(options));
   if (made->renderer.SceneScale() < 1) {
     Log::Info("window: the 3D scene is drawn at " + std::to_string(static_cast<int>(made->renderer.SceneScale() * 100)) +
               "% of the resolution, the screens at full");

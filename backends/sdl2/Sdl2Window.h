@@ -20,9 +20,8 @@ struct WindowOptions {
   int msaaSamples = 0;  // off by default: it nearly doubles a software-GL frame
   bool vsync = true;
   // The 3D scene's share of the window's resolution (0.25 to 1), the
-  // screens staying at full. Measured on llvmpipe, the scaling up costs about
-  // what the fewer pixels save since meshes are lit per vertex, so it is
-  // left to the player.
+  // screens staying at full; 0 picks one for the machine (see
+  // SceneScaleFor).
   float sceneScale = 1;
 };
 
@@ -34,6 +33,15 @@ struct WindowOptions {
 class Sdl2Window {
  public:
   static constexpr Vec2 kLogicalSize{720, 1280};
+
+  // The scene's share of the resolution when none was asked for. On many
+  // cores software GL gains little from fewer pixels (scaling up costs about
+  // what they save), on two its frame is mostly pixels: half the
+  // resolution there. A real GPU draws at full.
+  static float SceneScaleFor(int cores, bool softwareGl);
+  // The cores software GL may draw on: the process's own, or fewer when
+  // llvmpipe is told to use fewer threads.
+  static int DrawingCores();
 
   // Null, with the reason, when there is no display or no usable GL.
   static std::shared_ptr<Sdl2Window> Open(const WindowOptions& options, std::string& error);

@@ -31,6 +31,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiSystem.h"
+#include "screens/UIManager.h"
 
 namespace {
 
@@ -123,7 +124,12 @@ class Bench {
     return heroine != nullptr && !heroine->isPlaying && started;
   }
   void PlayLevel(Series& run) {
-    GlamDash::BusSystem::CallNewLevelStart();
+    // As the player's tap on the start button does: the start screen goes.
+    if (auto* screens = engine->FindFirst<GlamDash::UIManager>()) {
+      screens->StartLevel();
+    } else {
+      GlamDash::BusSystem::CallNewLevelStart();
+    }
     for (int i = 0; i < 240 && !Running(); ++i) Frame(&run);
     started = true;
     Input().QueueTouch({0, Platform::TouchPhase::Began, {360, 400}});
@@ -193,7 +199,7 @@ Series Floor(Platform::Sdl2::Sdl2Window& window, Platform::Resources& resources,
       gl.DrawShape({20 + static_cast<float>(i % 6) * 115, 200 + static_cast<float>(i / 6) * 90, 100, 70}, card, {1, 1, 1, 1});
     }
     for (int row = 0; row < 5; ++row) {
-      gl.DrawGlyphs(font.File(), line, advances, {20, 1200 - static_cast<float>(row) * 40}, 28, {1, 1, 1, 1});
+      gl.DrawGlyphs(font, line, advances, {20, 1200 - static_cast<float>(row) * 40}, 28, {1, 1, 1, 1});
     }
     gl.EndFrame();
     window.Swap();
@@ -215,8 +221,9 @@ int main(int argc, char** argv) {
   options.contentDir = Platform::ContentLoader::ContentDir();
   options.vsync = false;
   // A second argument draws the 3D scene at that share of the resolution,
-  // as --scene-scale does when playing.
-  if (argc > 2) options.sceneScale = static_cast<float>(std::atof(argv[2]));
+  // as --scene-scale does when playing; without one, the share playing
+  // picks for this machine.
+  options.sceneScale = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 0;
   auto window = Platform::Sdl2::Sdl2Window::Open(options, error);
   if (window == nullptr) {
     std::fprintf(stderr, "glamdash_window_bench: %s\n", error.c_str());

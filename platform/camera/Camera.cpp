@@ -25,9 +25,9 @@ Camera* Camera::Main() {
 
 Camera* Camera::MainOf(const Engine& engine) { return engine.Get<CameraSystem>().MainCamera(); }
 
-void Camera::OnEnable() { CameraSystem::Of(GetEngine()).CamerasChanged(); }
+void Camera::OnEnable() { CameraSystem::Of(GetEngine()).CameraShown(*this); }
 
-void Camera::OnDisable() { CameraSystem::Of(GetEngine()).CamerasChanged(); }
+void Camera::OnDisable() { CameraSystem::Of(GetEngine()).CameraHidden(*this); }
 
 void Camera::OnHierarchyPlaceChanged() { CameraSystem::Of(GetEngine()).CamerasChanged(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace Platform {
 
@@ -11,7 +12,39 @@ CameraSystem& CameraSystem::Of(Engine& engine) {
 
 Camera* CameraSystem::MainCamera(Engine& engine) { return Camera::MainOf(engine); }
 
+void CameraSystem::CameraShown(Camera& camera) {
+  ++cameraChanges;
+  if (std::find(live.begin(), live.end(), camera.Id()) == live.end()) live.push_back(camera.Id());
+}
+
+void CameraSystem::CameraHidden(Camera& camera) {
+  ++cameraChanges;
+  std::erase(live, camera.Id());
+}
+
+std::optional<Camera*> CameraSystem::WithoutSceneOrder() const {
+  Camera* tagged = nullptr;
+  Camera* any = nullptr;
+  int taggedCount = 0;
+  int liveCount = 0;
+  for (const HandleId& id : live) {
+    // The handles are Cameras' own; a destroyed one is null.
+    auto* camera = static_cast<Camera*>(engine.ResolveComponent(id));
+    if (camera == nullptr || !camera->IsActiveAndEnabled()) continue;
+    ++liveCount;
+    any = camera;
+    if (camera->Object().CompareTag(kMainCameraTag)) {
+      ++taggedCount;
+      tagged = camera;
+    }
+  }
+  if (taggedCount == 1) return tagged;
+  if (taggedCount == 0 && liveCount <= 1) return any;
+  return std::nullopt;
+}
+
 Camera* CameraSystem::MainCamera() const {
+  if (std::optional<Camera*> found = WithoutSceneOrder()) return *found;
   if (shownAtHierarchy != engine.HierarchyVersion() || shownAtChange != cameraChanges) {
     shownCameras.clear();
     for (Camera* camera : engine.FindAll<Camera>()) {

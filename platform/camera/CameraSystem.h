@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/scene/Engine.h"
@@ -29,6 +30,9 @@ class CameraSystem : public FrameSystem {
   Camera* MainCamera() const;
   // A camera was shown, hidden or moved in the hierarchy.
   void CamerasChanged() { ++cameraChanges; }
+  // Cameras tell these as they go live and stop being live.
+  void CameraShown(Camera& camera);
+  void CameraHidden(Camera& camera);
   // The virtual camera that drove the main camera in the last frame.
   VirtualCamera* Driving() const;
 
@@ -47,6 +51,11 @@ class CameraSystem : public FrameSystem {
   std::vector<Member> memberScratch;
   std::uint64_t nextStamp = 1;
   HandleId driving;
+  // The live cameras in the order they went live: with one of them tagged,
+  // or only one, scene order does not matter and the scene is not walked.
+  std::vector<HandleId> live;
+  // Null inside: no live camera; empty: scene order decides.
+  std::optional<Camera*> WithoutSceneOrder() const;
   // The shown cameras in scene order, as of these versions.
   mutable std::vector<HandleId> shownCameras;
   mutable std::uint64_t shownAtHierarchy = 0;

@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include <typeinfo>
+
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/CanvasScaler.h"
@@ -20,20 +22,37 @@ void Canvas::OnDisable() { UiSystem::Of(GetEngine()).RemoveCanvas(*this); }
 
 bool Canvas::IsRootCanvas() const {
   for (SceneObject* above = Object().Parent(); above != nullptr; above = above->Parent()) {
-    if (above->GetComponent<Canvas>() != nullptr) return false;
+    for (const auto& component : above->Components()) {
+      if (typeid(*component) == typeid(Canvas)) return false;
+    }
   }
   return true;
 }
 
-float Canvas::ScaleFactor() const {
-  Vec2 screen = UiSystem::Of(GetEngine()).ScreenSize();
-  const CanvasScaler* scaler = GetComponent<CanvasScaler>();
-  return scaler != nullptr && scaler->IsEnabled() ? scaler->ScaleFor(screen) : 1.0f;
+float Canvas::ScaleFactor() const { return ScaleFactorFor(UiSystem::Of(GetEngine()).ScreenSize()); }
+
+float Canvas::ScaleFactorFor(const Vec2& screenSize) const {
+  // CanvasScaler is final: its type alone says it, cheaper than a cast.
+  for (const auto& component : Object().Components()) {
+    if (typeid(*component) != typeid(CanvasScaler)) continue;
+    const auto* scaler = static_cast<const CanvasScaler*>(component.get());
+    return scaler->IsEnabled() ? scaler->ScaleFor(screenSize) : 1.0f;
+  }
+  return 1.0f;
+}
+
+RectNode& Canvas::OwnRect() {
+  // The handle is a RectNode's own; a destroyed one is null.
+  auto* kept = static_cast<RectNode*>(ResolveComponent(placedRect));
+  if (kept != nullptr && &kept->Object() == &Object()) return *kept;
+  RectNode* rect = RectNode::Ensure(Object());
+  placedRect = rect->Id();
+  return *rect;
 }
 
 void Canvas::PlaceOnScreen(const Vec2& screenSize) {
-  RectNode* rect = RectNode::Ensure(Object());
-  float scale = ScaleFactor();
+  RectNode* rect = &OwnRect();
+  float scale = ScaleFactorFor(screenSize);
   rect->SetPlacedByCanvas(true);
   rect->SetAnchors({0.5f, 0.5f});
   rect->SetPivot({0.5f, 0.5f});

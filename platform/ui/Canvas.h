@@ -6,10 +6,12 @@
 
 namespace Platform {
 
+class RectNode;
+
 // A surface of user interface drawn over the screen. Canvases are drawn in
 // increasing sorting order (equal orders in the order they were shown), each
 // above the 3D scene. A canvas inside another canvas is part of that one.
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   int sortingOrder = 0;
 
@@ -20,6 +22,8 @@ class Canvas : public Component {
   bool IsRootCanvas() const;
   // Reference units to screen pixels, from the canvas scaler (1 without one).
   float ScaleFactor() const;
+  // The same for a given screen size.
+  float ScaleFactorFor(const Vec2& screenSize) const;
   // Covers the screen: size is the screen in reference units, scaled to pixels.
   void PlaceOnScreen(const Vec2& screenSize);
 
@@ -28,6 +32,11 @@ class Canvas : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // Its own rectangle, placed every frame: kept rather than searched for.
+  HandleId placedRect;
+  RectNode& OwnRect();
 };
 
 }  // namespace Platform

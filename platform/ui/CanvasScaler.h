@@ -19,7 +19,7 @@ struct EnumNames<ScaleMode> {
 // How a canvas on the same object turns reference units into pixels: a
 // fixed factor, or the screen size against a reference resolution, matched
 // on the width (0), the height (1) or in between (geometric blend).
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
  public:
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
   float scaleFactor = 1;
@@ -29,6 +29,17 @@ class CanvasScaler : public Component {
   float ScaleFor(const Vec2& screenSize) const;
 
   static void Reflect(ClassBuilder<CanvasScaler>& c);
+
+ private:
+  // Asked every frame with the same screen: the last answer and what it
+  // was worked out from.
+  struct Worked {
+    Vec2 screen, reference;
+    float match = 0;
+    float scale = 0;
+    bool valid = false;
+  };
+  mutable Worked last;
 };
 
 }  // namespace Platform

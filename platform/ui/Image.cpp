@@ -11,6 +11,7 @@ namespace Platform {
 void Image::Reflect(ClassBuilder<Image>& c) {
   c.Field("sprite", &Image::sprite)
       .Field("color", &Image::color)
+      .Field("raycastTarget", &Image::raycastTarget)
       .Field("type", &Image::type)
       .Op("SetNativeSize", &Image::SetNativeSize);
 }

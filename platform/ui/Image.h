@@ -29,6 +29,9 @@ class Image : public Component, public LayoutSource {
  public:
   // Only the drawing: the layout does not ask for it.
   Color color;
+  // Off for a picture drawn over something the player should tap through
+  // (a pointing hand).
+  bool raycastTarget = true;
 
   // The sprite's name; empty for a plain rectangle.
   const std::string& SpriteName() const { return sprite; }

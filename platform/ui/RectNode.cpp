@@ -34,8 +34,13 @@ void RectNode::OnCreate() {
 // Shown, hidden, added or taken away: the parent's layout changes too.
 void RectNode::OnEnable() { TellLayoutShownOrHidden(*this); }
 void RectNode::OnDisable() { TellLayoutShownOrHidden(*this); }
-// The parent it left is not known here: everything is laid out again.
-void RectNode::OnHierarchyPlaceChanged() { UiSystem::Of(GetEngine()).MarkLayoutDirty(); }
+// The parent it left is not known here: everything is laid out again. A
+// rectangle that is shown and switched on but not live yet (being cloned
+// into its parent) was laid out nowhere, and says so when it goes live.
+void RectNode::OnHierarchyPlaceChanged() {
+  if (!IsActiveAndEnabled() && IsEnabled() && Object().ActiveInHierarchy()) return;
+  UiSystem::Of(GetEngine()).MarkLayoutDirty();
+}
 
 void RectNode::LayoutChanged() { TellLayoutChanged(*this); }
 

@@ -67,6 +67,21 @@ void ScrollView::ScrollBy(float pixels) {
   SetVerticalNormalizedPosition(VerticalNormalizedPosition() - pixels / travel);
 }
 
+void ScrollView::BringIntoView(const Rect& area) {
+  RectNode* region = Viewport();
+  RectNode* inside = content.Get();
+  if (region == nullptr || inside == nullptr) return;
+  Rect view = region->ScreenRect();
+  float travel = inside->ScreenRect().height - view.height;
+  if (travel <= 0) return;
+  float overTop = area.y + area.height - (view.y + view.height);
+  float underBottom = view.y - area.y;
+  // Positive moves the content down, which shows what lies above.
+  float down = overTop > 0 ? overTop : (underBottom > 0 ? -std::min(underBottom, -overTop) : 0);
+  if (down == 0) return;
+  SetVerticalNormalizedPosition(VerticalNormalizedPosition() + down / travel);
+}
+
 void ScrollView::OnCreate() { UiSystem::Of(GetEngine()).AddScrollView(*this); }
 
 void ScrollView::OnDestroy() { UiSystem::Of(GetEngine()).RemoveScrollView(*this); }

@@ -27,6 +27,9 @@ class ScrollView : public Component {
   // A drag of the content by that many screen pixels (up is positive),
   // kept inside the content.
   void ScrollBy(float pixels);
+  // Scrolls the least that shows all of a screen rectangle of the content
+  // (its top, when it is taller than the viewport), enabled or not.
+  void BringIntoView(const Rect& area);
 
   // The viewport on screen.
   Rect ViewRect() const;

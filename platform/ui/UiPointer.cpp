@@ -14,11 +14,11 @@ namespace Platform {
 
 namespace {
 
-// A see-through image (an empty ad slot) lets touches by; a button catches
-// them even unseen (a hidden tap area).
+// A see-through image (an empty ad slot) or one that is no touch target lets
+// touches by; a button catches them even unseen (a hidden tap area).
 bool CatchesTouches(const SceneObject& object) {
   const Image* image = object.GetComponent<Image>();
-  if (image != nullptr && image->IsEnabled() && image->color.a > 0) return true;
+  if (image != nullptr && image->IsEnabled() && image->raycastTarget && image->color.a > 0) return true;
   const Button* button = object.GetComponent<Button>();
   return button != nullptr && button->IsEnabled();
 }

@@ -25,7 +25,15 @@ UiSystem& UiSystem::Of(Engine& engine) {
 void UiSystem::Step(Engine& engine) {
   const std::vector<Touch>& touches = InputSystem::Of(engine).Touches();
   if (!touches.empty()) {
-    CollectDrawOrder(pointerOrder);
+    // Only a press and a release look at what is under the finger.
+    const bool looks = std::any_of(touches.begin(), touches.end(), [](const Touch& touch) {
+      return touch.phase == TouchPhase::Began || touch.phase == TouchPhase::Ended;
+    });
+    if (looks) {
+      CollectDrawOrder(pointerOrder);
+    } else {
+      pointerOrder.clear();
+    }
     pointer.Handle(touches, pointerOrder);
   }
   Layout();
@@ -139,7 +147,8 @@ std::vector<Canvas*> UiSystem::DrawOrder() const {
 void UiSystem::CollectDrawOrder(std::vector<Canvas*>& shown) const {
   shown.clear();
   for (const Ref<Canvas>& each : canvases) {
-    Canvas* canvas = each.Get();
+    // The handle is a Canvas's own; a destroyed one is null.
+    auto* canvas = static_cast<Canvas*>(ResolveComponent(each.Id()));
     if (canvas != nullptr && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) shown.push_back(canvas);
   }
   // Stable insertion: a handful of canvases, and std::stable_sort would
@@ -156,7 +165,7 @@ void UiSystem::Layout() {
   // A layout asked for from inside the pass would only repeat it.
   if (layingOut) return;
   layingOut = true;
-  std::erase_if(canvases, [](const Ref<Canvas>& each) { return !each; });
+  std::erase_if(canvases, [](const Ref<Canvas>& each) { return ResolveComponent(each.Id()) == nullptr; });
   CollectDrawOrder(layoutOrder);
   // Cheap, and it follows a scaler or a parent that changed.
   for (Canvas* canvas : layoutOrder) canvas->PlaceOnScreen(screen);

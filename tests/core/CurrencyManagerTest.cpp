@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -81,6 +82,41 @@ TEST_F(CurrencyManagerTest, AmountsAreTruncatedTowardZeroAndFlushedAtOnce) {
   EXPECT_EQ(Wallet().cash, 0);
   EXPECT_EQ(Wallet().diamonds, 0);
   EXPECT_EQ(Wallet().keys, 3);
+}
+
+// A run's changes are saved together when it ends, or by any save before:
+// a run killed before that loses its own pickups and nothing from before it.
+TEST_F(CurrencyManagerTest, ARunSavesItsChangesWhenItEnds) {
+  struct Case {
+    const char* name;
+    std::function<void(Platform::PreferenceStore&)> end;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"killed mid-run", [](Platform::PreferenceStore&) {}, false},
+      {"ended", [](Platform::PreferenceStore&) { BusSystem::CallLevelDone(false); }, true},
+      {"left for another level", [](Platform::PreferenceStore&) { BusSystem::CallNewLevelLoad(); }, true},
+      {"another save", [](Platform::PreferenceStore& prefs) { prefs.Save(); }, true},
+  };
+  // Each start after a kill reads what the case before left.
+  StartInGame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int cash = Wallet().cash;
+    const int keys = Wallet().keys;
+    BusSystem::CallUpdateCurrency(CurrencyType::SC, 10);
+    EXPECT_FALSE(Prefs().HasUnsavedChanges()) << "outside a run a change is saved at once";
+    BusSystem::CallNewLevelStart();
+    BusSystem::CallUpdateCurrency(CurrencyType::SC, 5);
+    BusSystem::CallUpdateCurrency(CurrencyType::Key, 1);
+    EXPECT_EQ(Wallet().cash, cash + 15) << "held back from the disk, not from the wallet";
+    EXPECT_TRUE(Prefs().HasUnsavedChanges());
+    c.end(Prefs());
+    engine->Kill();
+    StartInGame();
+    EXPECT_EQ(Wallet().cash, cash + (c.kept ? 15 : 10));
+    EXPECT_EQ(Wallet().keys, keys + (c.kept ? 1 : 0));
+  }
 }
 
 TEST_F(CurrencyManagerTest, HasCurrencyAndTheCounterTexts) {

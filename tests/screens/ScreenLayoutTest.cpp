@@ -160,6 +160,44 @@ TEST_F(ScreenLayoutTest, OnTheStartScreenSettingsCodePanelAndShopEveryButtonIsRe
   }
 }
 
+// The tutorial's hand points at the shop button, then at the hair it wants
+// bought: what it points at is wholly in view and a tap on the hand presses
+// it; its hint stays clear of the title.
+TEST_F(ScreenLayoutTest, TheShopTutorialPointsAtWhatItWantsTappedAndHidesNoneOfIt) {
+  for (Platform::Vec2 size : {Platform::Vec2{640, 1136}, Platform::Vec2{720, 1280}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.x)));
+    StartFresh();
+    Platform::UiSystem::Of(*engine).SetScreenSize(size);
+    ASSERT_TRUE(Tap("Canvas/MainMenu/StartButton"));
+    BusSystem::CallLevelDone(true);
+    Wait(2);
+    ASSERT_TRUE(Tap("Canvas/EndScreenWin/ContinueButton"));
+    Wait(1);
+    ASSERT_TRUE(Game().isTutorial);
+    Platform::SceneObject& tutorial = *Game().shopTutorial;
+    Rect hint = Visible(*Find("Canvas/ShopTutorial/Hint"));
+    EXPECT_FALSE(hint.Overlaps(Visible(*Find("Canvas/MainMenu/Title")))) << "the hint sits on the title";
+    EXPECT_EQ(hint.Intersection({0, 0, size.x, size.y}), hint) << "the hint is off screen";
+
+    auto expectPointedAt = [&](Platform::SceneObject& target) {
+      Rect area = Platform::RectNode::Ensure(target)->ScreenRect();
+      EXPECT_NEAR(Visible(target).height, area.height, 0.5f) << target.Path() << " is cut by a viewport";
+      Rect hand = Visible(tutorial.GetNode().Child(1)->Object());
+      Platform::Vec2 centre{hand.x + hand.width / 2, hand.y + hand.height / 2};
+      EXPECT_TRUE(area.Overlaps(hand)) << "the hand is off " << target.Path();
+      EXPECT_EQ(Platform::UiPointer::ButtonAt(Platform::UiSystem::Of(*engine).DrawOrder(), centre),
+                target.GetComponent<Platform::Button>())
+          << "a tap on the hand misses " << target.Path();
+      std::string covering;
+      EXPECT_EQ(Reachable(*target.GetComponent<Platform::Button>(), area, covering), 9) << covering;
+    };
+    expectPointedAt(*Find("Canvas/MainMenu/ShopButton"));
+    ASSERT_TRUE(Tap("Canvas/MainMenu/ShopButton"));
+    Wait(0.5f);
+    expectPointedAt(*Find("Canvas/Shop/Scroll/Content/Outfits/Hair_1"));
+  }
+}
+
 TEST_F(ScreenLayoutTest, OnTheRunEndScreensAndChestRoomEveryButtonIsReachableAndEveryLabelFits) {
   StartFresh();
   ASSERT_TRUE(Tap("Canvas/MainMenu/StartButton"));

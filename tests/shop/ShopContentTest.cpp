@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -14,8 +15,11 @@
 #include "core/GameManager.h"
 #include "core/GameTypeNames.h"
 #include "platform/animation/Animator.h"
+#include "platform/render/MaterialLibrary.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/ContentLoader.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "publisher/SpecialOffers.h"
 #include "screens/ChestDataSO.h"
@@ -128,6 +132,8 @@ TEST_F(ShopContentTest, TheCatalogueHoldsWhatTheShopReliesOn) {
 TEST_F(ShopContentTest, EveryPieceIsOnTheHeroineAndThePreviewAndLooksItsOwn) {
   StartInGame();
   auto ids = CatalogueIds();
+  Platform::MaterialLibrary materials;
+  ASSERT_TRUE(materials.Load(Platform::ContentLoader::ContentDir() / "render" / "materials.json"));
   Platform::SceneObject* heroine = engine->FindByPath("Heroine/Models/Model0");
   Platform::SceneObject* preview = Shop().shopCharactersSkins.at(0).Get();
   ASSERT_NE(heroine, nullptr);
@@ -140,6 +146,12 @@ TEST_F(ShopContentTest, EveryPieceIsOnTheHeroineAndThePreviewAndLooksItsOwn) {
       ASSERT_TRUE(worn) << "missing on the heroine";
       EXPECT_EQ(Look(*preview, type, id), worn) << "the preview wears it otherwise";
       EXPECT_TRUE(looks.insert(*worn).second) << "looks like another piece";
+      const Platform::Material* material = materials.Find(worn->second);
+      ASSERT_TRUE(material != nullptr && material->colors.count("color")) << "no colour for " << worn->second;
+      Platform::Color card = Find(type, id)->GetComponent<Platform::Image>()->color;
+      Platform::Color piece = material->colors.at("color");
+      EXPECT_TRUE(std::abs(card.r - piece.r) + std::abs(card.g - piece.g) + std::abs(card.b - piece.b) < 0.01f)
+          << "the shop card is not the colour she wears";
     }
   }
   auto* movement = engine->FindFirst<GlamDash::CharacterMovement>(true);

@@ -56,6 +56,10 @@ TEST(ContentMeshesTest, EveryMeshAndMaterialContentDrawsIsDescribed) {
         if (fields->contains("mesh")) meshNames.insert((*fields)["mesh"].get<std::string>());
         for (const Json& material : fields->value("materials", Json::array())) materialNames.insert(material.get<std::string>());
       }
+      // Skin tones swap the material of one renderer.
+      if (type == "MaterialSkin") {
+        for (const Json& material : fields->value("skinList", Json::array())) materialNames.insert(material.get<std::string>());
+      }
       // Pickups and wish icons are drawn by stand-in rules named after their type and ID.
       if (type == "GlamDash.Collectible" && fields->contains("type") && fields->contains("id")) {
         std::string item = (*fields)["type"].get<std::string>();

@@ -162,3 +162,37 @@ TEST_F(CameraFixture, TheMainCameraAttachedToANodeRidesWithItUntilAVirtualCamera
   Frame();
   EXPECT_TRUE(Near(MainAt(), {0, 3, 126}));
 }
+
+// The first shown camera tagged "MainCamera" in scene order; failing that, the
+// first shown one. Cameras are made in one order and placed in another.
+TEST(CameraChoice, TheMainCameraIsTheTaggedOneElseTheFirstShownInSceneOrder) {
+  struct Case {
+    const char* name;
+    std::vector<bool> tagged;  // in the order made; each is then moved to the front of the scene
+    std::vector<bool> shown;
+    int expected;  // in the order made; -1: none
+  };
+  const Case cases[] = {
+      {"one tagged among untagged", {false, true, false}, {true, true, true}, 1},
+      {"none tagged: the first in scene order", {false, false}, {true, true}, 1},
+      {"two tagged: the first in scene order", {true, true, false}, {true, true, true}, 1},
+      {"the tagged one hidden", {true, false}, {false, true}, 1},
+      {"one camera, untagged", {false}, {true}, 0},
+      {"every camera hidden", {true, false}, {false, false}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    std::vector<Camera*> cameras;
+    for (std::size_t i = 0; i < c.tagged.size(); ++i) {
+      SceneObject* object = engine.CreateObject("Camera" + std::to_string(i));
+      if (c.tagged[i]) object->SetTag(CameraSystem::kMainCameraTag);
+      cameras.push_back(object->AddComponent<Camera>());
+      object->GetNode().SetSiblingIndex(0);
+    }
+    EXPECT_NE(CameraSystem::MainCamera(engine), nullptr) << "asked once before any is hidden";
+    for (std::size_t i = 0; i < c.shown.size(); ++i) cameras[i]->Object().SetActive(c.shown[i]);
+    Camera* expected = c.expected >= 0 ? cameras[static_cast<std::size_t>(c.expected)] : nullptr;
+    EXPECT_EQ(CameraSystem::MainCamera(engine), expected);
+  }
+}

@@ -186,6 +186,31 @@ TEST_F(UiLayoutTest, AScrollViewMapsItsPositionOntoTheContent) {
   EXPECT_NEAR(top.y + top.height, view->ScreenRect().y + view->ScreenRect().height, 0.01f) << "fits: at the top";
 }
 
+// Bringing a part of the content into view moves the least: not at all when
+// it shows, to its bottom or top edge otherwise, to its top when it is taller.
+TEST_F(UiLayoutTest, AScrollViewBringsAPartOfItsContentIntoView) {
+  SceneObject* canvas = Canvas();
+  RectNode* view = Add("View", canvas, {200, 300});
+  RectNode* content = Add("Content", &view->Object(), {200, 900});
+  content->SetAnchors({0.5f, 1});
+  content->SetPivot({0.5f, 1});
+  auto* scroll = view->Object().AddComponent<ScrollView>();
+  scroll->content = content;
+  engine.Step(1.0f / 60);
+  scroll->SetEnabled(false);
+  struct Case {
+    float start, depth, height, expected;
+  };
+  for (Case c : {Case{1, 100, 150, 1}, Case{1, 400, 150, 1 - 250.0f / 600}, Case{0, 100, 150, 1 - 100.0f / 600},
+                 Case{1, 200, 400, 1 - 200.0f / 600}, Case{0.5f, 350, 100, 0.5f}}) {
+    SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.depth));
+    scroll->SetVerticalNormalizedPosition(c.start);
+    Rect whole = content->ScreenRect();
+    scroll->BringIntoView({whole.x, whole.y + whole.height - c.depth - c.height, whole.width, c.height});
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), c.expected, 1e-4f);
+  }
+}
+
 TEST_F(UiLayoutTest, CanvasesDrawInSortingOrderAndHiddenOnesNotAtAll) {
   SceneObject* top = Canvas("Top");
   top->GetComponent<Platform::Canvas>()->sortingOrder = 20000;

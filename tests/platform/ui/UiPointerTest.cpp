@@ -80,15 +80,20 @@ TEST_F(UiPointerTest, ATapPressesTheTopmostButtonUnderItAndOnlyWhereItIsSeen) {
   Touch(TouchPhase::Ended, At(0, 300));
   EXPECT_EQ(middle, 1);
 
-  // An image drawn over the button takes the tap; a see-through one lets it by.
+  // An image drawn over the button takes the tap; a see-through one, or one
+  // that is no touch target, lets it by.
   RectNode* cover = Add("Cover", canvas, {0, 200}, {400, 400});
   Image* image = cover->Object().AddComponent<Image>();
   engine.Step(1.0f / 60);
   Tap(At(0, 200));
   EXPECT_EQ(middle, 1);
-  image->color.a = 0;
+  image->raycastTarget = false;
   Tap(At(0, 200));
   EXPECT_EQ(middle, 2);
+  image->raycastTarget = true;
+  image->color.a = 0;
+  Tap(At(0, 200));
+  EXPECT_EQ(middle, 3);
 }
 
 TEST_F(UiPointerTest, ADragOverAScrollViewScrollsItAndPressesNothing) {

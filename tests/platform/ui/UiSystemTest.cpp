@@ -273,6 +273,8 @@ TEST(UiSystemTest, AChangeIsLaidOutAsFarAsItReaches) {
       {"a node moved to another parent",
        [](TestScreen& t) { t.Find("Canvas/Grid/Cell1").GetNode().SetParent(&t.Find("Canvas/Panel").GetNode(), false); },
        true},
+      {"a corner cloned into a plain panel",
+       [](TestScreen& t) { t.engine.Clone(t.Find("Canvas/Panel/Corner"), &t.Find("Canvas/Panel").GetNode()); }, false},
       {"the screen size", [](TestScreen& t) { UiSystem::Of(t.engine).SetScreenSize({1080, 1920}); }, true},
   };
   for (const Case& c : cases) {
