@@ -94,6 +94,30 @@ int LeftmostBest(const std::array<float, 33>& values, int from, int to) {
   return best;
 }
 
+// For each cell, the best cell within reach on either side, ties to the
+// left: one pass with a queue of candidates whose values fall off.
+void BestWithin(const std::array<float, 33>& values, int reach, std::array<int, 33>& out) {
+  constexpr int n = 33;
+  std::array<int, n> queue{};
+  int head = 0;
+  int tail = 0;
+  int pushed = 0;
+  for (int c = 0; c < n; ++c) {
+    const int hi = std::min(n - 1, c + reach);
+    const int lo = std::max(0, c - reach);
+    for (; pushed <= hi; ++pushed) {
+      // An equal value stays: the one to its left wins the tie.
+      while (tail > head && values[static_cast<std::size_t>(queue[static_cast<std::size_t>(tail - 1)])] <
+                                values[static_cast<std::size_t>(pushed)]) {
+        --tail;
+      }
+      queue[static_cast<std::size_t>(tail++)] = pushed;
+    }
+    while (queue[static_cast<std::size_t>(head)] < lo) ++head;
+    out[static_cast<std::size_t>(c)] = queue[static_cast<std::size_t>(head)];
+  }
+}
+
 // Up to this reach a row's cells look at their few neighbours one by one.
 constexpr int kScanReach = 2;
 
@@ -332,6 +356,8 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
   best[n].fill(0);
   RowMax window;
   const float cellWidth = 2 * lane / static_cast<float>(kCells - 1);
+  std::array<float, kCells> cellX{};
+  for (int c = 0; c < kCells; ++c) cellX[static_cast<std::size_t>(c)] = CellX(c);
   std::vector<const PlanBand*>& across = scratch.across;
   // The walls between two z, found once for all cells.
   auto wallsBetween = [&](float zFrom, float zTo) {
@@ -342,7 +368,7 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
     }
   };
   auto clip = [&](int cell, int& lo, int& hi) {
-    float x = CellX(cell);
+    float x = cellX[static_cast<std::size_t>(cell)];
     for (const PlanBand* wall : across) {
       if (x < wall->left) {
         hi = std::min(hi, std::max(cell, static_cast<int>(std::floor((wall->left + lane) / cellWidth))));
@@ -363,20 +389,21 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
     // With no reach every cell goes straight on: walls only narrow a range
     // towards its own cell.
     const bool choosing = !last && reach > 0;
-    // Every cell reaches every other: one best for all.
-    int everywhere = -1;
+    // No wall between: every cell's choice is a plain window around it.
+    bool open = false;
     if (choosing) {
       wallsBetween(row.zOut, rows[k + 1].z);
-      if (across.empty() && reach >= kCells - 1) {
-        everywhere = LeftmostBest(best[k + 1], 0, kCells - 1);
+      open = across.empty();
+      if (open) {
+        BestWithin(best[k + 1], reach, scratch.within);
       } else if (reach > kScanReach) {
         window.Build(best[k + 1]);
       }
     }
     for (int c = 0; c < kCells; ++c) {
       int to = c;
-      if (everywhere >= 0) {
-        to = everywhere;
+      if (open) {
+        to = scratch.within[static_cast<std::size_t>(c)];
       } else if (choosing) {
         int lo = std::max(0, c - reach);
         int hi = std::min(kCells - 1, c + reach);
@@ -384,7 +411,7 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
         to = reach > kScanReach ? window.Best(lo, hi) : LeftmostBest(best[k + 1], lo, hi);
       }
       next[k][static_cast<std::size_t>(c)] = to;
-      bool hit = row.reach >= 0 && std::abs(CellX(c) - row.x) <= row.reach;
+      bool hit = row.reach >= 0 && std::abs(cellX[static_cast<std::size_t>(c)] - row.x) <= row.reach;
       best[k][static_cast<std::size_t>(c)] = (hit ? row.value : 0.0f) + (!last ? best[k + 1][static_cast<std::size_t>(to)] : 0.0f);
     }
   }

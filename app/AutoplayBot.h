@@ -101,6 +101,7 @@ class AutoplayBot {
     std::vector<const PlanBand*> across;
     std::vector<std::array<float, kCells>> best;
     std::vector<std::array<int, kCells>> next;
+    std::array<int, kCells> within{};
   };
 
   AutoplayPolicy policy;

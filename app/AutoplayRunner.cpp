@@ -1,5 +1,7 @@
 #include "app/AutoplayRunner.h"
 
+#include <algorithm>
+
 #include <ctime>
 #include <random>
 #include <unistd.h>
@@ -383,26 +385,31 @@ bool AutoplayRunner::ChestRoomTap() {
   return true;
 }
 
-bool AutoplayRunner::GoodOnHer(CollectibleType type, int id) const {
+std::vector<AutoplayRunner::Piece> AutoplayRunner::GoodOnHer() const {
+  std::vector<Piece> good;
   CharacterMovement* heroine = Heroine();
-  if (heroine == nullptr) return false;
+  if (heroine == nullptr) return good;
   for (Equipable* piece : heroine->Object().GetComponentsInChildren<Equipable>(true)) {
-    if (piece->type == type && piece->id == id && piece->isGood) return true;
+    if (piece->isGood) good.push_back({piece->type, piece->id});
   }
-  return false;
+  return good;
 }
 
 std::vector<ShopOffer> AutoplayRunner::ShopOffers() const {
   std::vector<ShopOffer> offers;
   ShopManager* shop = engine->FindFirst<ShopManager>(true);
   if (shop == nullptr) return offers;
+  // Her models are searched once, not once an item.
+  const std::vector<Piece> good = GoodOnHer();
   for (std::size_t i = 0; i < shop->shopItems.size(); ++i) {
     ShopItem* item = shop->shopItems[i].Get();
     if (item == nullptr || item->isUnlocked() || item->isFree || item->randomUnlock) continue;
     if (!OutfitPiece(item->itemType)) continue;
     if (item->costType != CurrencyType::SC && item->costType != CurrencyType::HC) continue;
-    offers.push_back({static_cast<int>(i), item->itemType, item->id, item->costType, static_cast<int>(item->cost),
-                      GoodOnHer(item->itemType, item->id)});
+    const bool isGood = std::any_of(good.begin(), good.end(), [&](const Piece& piece) {
+      return piece.type == item->itemType && piece.id == item->id;
+    });
+    offers.push_back({static_cast<int>(i), item->itemType, item->id, item->costType, static_cast<int>(item->cost), isGood});
   }
   return offers;
 }

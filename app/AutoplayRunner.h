@@ -140,7 +140,12 @@ class AutoplayRunner {
   // The shop visit this start screen's policy wants; false when done.
   bool ShopTap();
   std::vector<ShopOffer> ShopOffers() const;
-  bool GoodOnHer(CollectibleType type, int id) const;
+  struct Piece {
+    CollectibleType type;
+    int id;
+  };
+  // The good pieces on her models.
+  std::vector<Piece> GoodOnHer() const;
   std::int64_t FramesFor(float seconds) const;
   int FollowersWithHer() const;
   // Charges what was spent since the last lap to this account.

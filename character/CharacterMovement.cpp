@@ -165,12 +165,14 @@ void CharacterMovement::ReadTouch() {
     steeringFinger = kNoFinger;
     return;
   }
-  Platform::Vec3 point;
-  if (!TouchToWorld(touch->position, point)) return;
   // A drag starts at the first sample read of its finger, whatever the
   // phase: a finger put down during the start wait, or one left when the
   // first lifts, must not jump her by all it moved unread.
   bool fresh = touch->fingerId != steeringFinger;
+  // The steering finger held still: nothing to read.
+  if (!fresh && touch->phase == Platform::TouchPhase::Stationary) return;
+  Platform::Vec3 point;
+  if (!TouchToWorld(touch->position, point)) return;
   steeringFinger = touch->fingerId;
   if (fresh || touch->phase == Platform::TouchPhase::Began) {
     HandleTouchBegan(point);

@@ -384,13 +384,17 @@ void GlRenderer::PresentScene() {
   float scale = PixelScale();
   int x = static_cast<int>(viewport.x + shake.x * scale);
   int y = static_cast<int>(viewport.y + shake.y * scale);
+  // Twice the size exactly, each pixel doubled: a filtered blit on software
+  // GL costs about what the fewer pixels saved.
+  bool doubled = 2 * sceneWidth == static_cast<int>(viewport.width) && 2 * sceneHeight == static_cast<int>(viewport.height);
+  GLenum filter = doubled ? GL_NEAREST : GL_LINEAR;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glEnable(GL_SCISSOR_TEST);
   glScissor(static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
             static_cast<int>(viewport.height));
   glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, x, y, x + static_cast<int>(viewport.width),
-                    y + static_cast<int>(viewport.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                    y + static_cast<int>(viewport.height), GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   SetFullViewport();
 }
@@ -788,7 +792,7 @@ void GlRenderer::UploadAtlas() {
   atlas.MarkUploaded();
 }
 
-void GlRenderer::DrawGlyphs(const std::filesystem::path& fontFile, const std::u32string& text,
+void GlRenderer::DrawGlyphs(const Font& font, const std::u32string& text,
                             const std::vector<float>& advances, Vec2 pen, float size, const Color& color) {
   if (text.empty() || color.a <= 0) return;
   BeginUi();
@@ -802,7 +806,7 @@ void GlRenderer::DrawGlyphs(const std::filesystem::path& fontFile, const std::u3
   bool restarted = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     AtlasGlyph glyph;
-    if (atlas.Find(fontFile, text[i], pixelSize, glyph) && !glyph.empty) {
+    if (atlas.Find(font, text[i], pixelSize, glyph) && !glyph.empty) {
       if (atlas.Generation() != generation && !restarted) {
         // The atlas started over: what was gathered points at old places.
         restarted = true;

@@ -102,7 +102,7 @@ class GlRenderer {
   void DrawShape(const Rect& rect, const SpriteShape& shape, const Color& tint);
   // One run of glyphs on a baseline from `pen`, at a size in logical pixels
   // per em; `advances` are the layout's, so text sits where it was measured.
-  void DrawGlyphs(const std::filesystem::path& fontFile, const std::u32string& text, const std::vector<float>& advances,
+  void DrawGlyphs(const Font& font, const std::u32string& text, const std::vector<float>& advances,
                   Vec2 pen, float size, const Color& color);
 
   // Reads the viewport back (before the swap): rows bottom first.

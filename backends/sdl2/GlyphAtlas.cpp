@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/diagnostics/Log.h"
 #include "platform/ui/Font.h"
 
 namespace Platform::Sdl2 {
@@ -17,15 +16,6 @@ constexpr int kMaxPixelSize = 256;
 GlyphAtlas::GlyphAtlas() : pixels(static_cast<std::size_t>(kSize) * kSize, 0) {}
 
 GlyphAtlas::~GlyphAtlas() = default;
-
-const Font* GlyphAtlas::FontFor(const std::filesystem::path& file) {
-  std::string key = file.string();
-  if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
-  std::string error;
-  std::unique_ptr<Font> font = Font::FromFile(key, file, error);
-  if (font == nullptr) Log::Error("text: cannot draw with font file \"" + key + "\": " + error);
-  return fonts.emplace(key, std::move(font)).first->second.get();
-}
 
 bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
   if (width + 2 * kPadding > kSize || height + 2 * kPadding > kSize) return false;
@@ -52,17 +42,15 @@ void GlyphAtlas::Clear() {
   ++generation;
 }
 
-bool GlyphAtlas::Find(const std::filesystem::path& fontFile, char32_t character, int pixelSize, AtlasGlyph& out) {
+bool GlyphAtlas::Find(const Font& font, char32_t character, int pixelSize, AtlasGlyph& out) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-  Key key{fontFile.string(), character, pixelSize};
+  Key key{font.File().string(), character, pixelSize};
   if (auto it = glyphs.find(key); it != glyphs.end()) {
     out = it->second;
     return true;
   }
-  const Font* font = FontFor(fontFile);
-  if (font == nullptr) return false;
   auto size = static_cast<float>(pixelSize);
-  Font::GlyphBox box = font->BoxOf(character, size);
+  Font::GlyphBox box = font.BoxOf(character, size);
   AtlasGlyph glyph;
   if (!box.Empty()) {
     int x = 0, y = 0;
@@ -70,7 +58,7 @@ bool GlyphAtlas::Find(const std::filesystem::path& fontFile, char32_t character,
       Clear();
       if (!Place(box.width, box.height, x, y)) return false;
     }
-    font->Rasterize(box, size, &pixels[static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)], kSize);
+    font.Rasterize(box, size, &pixels[static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)], kSize);
     dirtyTop = IsDirty() ? std::min(dirtyTop, y) : y;
     dirtyBottom = std::max(dirtyBottom, y + box.height);
     float texel = 1.0f / kSize;

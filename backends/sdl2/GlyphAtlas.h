@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,9 +33,10 @@ class GlyphAtlas {
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-  // The glyph of a character at a size in pixels per em from a font file;
-  // false when the file cannot be read as a font (logged once per file).
-  bool Find(const std::filesystem::path& fontFile, char32_t character, int pixelSize, AtlasGlyph& out);
+  // The glyph of a character at a size in pixels per em from the font the
+  // layout measured with (its file names it here: the atlas outlives it);
+  // false when it does not fit even an empty atlas.
+  bool Find(const Font& font, char32_t character, int pixelSize, AtlasGlyph& out);
 
   const std::vector<std::uint8_t>& Pixels() const { return pixels; }
   // Rows [dirtyTop, dirtyBottom) changed since the last MarkUploaded().
@@ -59,12 +59,9 @@ class GlyphAtlas {
     }
   };
 
-  // Null when the file cannot be read as a font (logged once per file).
-  const Font* FontFor(const std::filesystem::path& file);
   bool Place(int width, int height, int& x, int& y);
   void Clear();
 
-  std::map<std::string, std::unique_ptr<Font>> fonts;
   std::map<Key, AtlasGlyph> glyphs;
   std::vector<std::uint8_t> pixels;
   int shelfX = 1, shelfY = 1, shelfHeight = 0;

@@ -7,6 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include "backends/sdl2/SoundSynth.h"
 #include "platform/diagnostics/Log.h"
 
@@ -40,6 +48,17 @@ void* Samples(const std::string& clip, unsigned& bytes) {
   }
   bytes = static_cast<unsigned>(size);
   return samples;
+}
+
+// The sounds are made while the first screens load and draw, on the same
+// cores as software GL: they take what those leave over (a thread's own
+// niceness, Linux's).
+void YieldToTheFirstFrames() {
+#ifdef __linux__
+  errno = 0;
+  int nice = getpriority(PRIO_PROCESS, 0);
+  if (errno == 0) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), std::min(19, nice + 5));
+#endif
 }
 
 }  // namespace
@@ -114,6 +133,7 @@ void MixerAudio::StartMaking() {
     if (std::string(name) != "bgm_main") effects.emplace_back(name);
   }
   auto make = [this](std::vector<std::string> clips) {
+    YieldToTheFirstFrames();
     for (const std::string& clip : clips) {
       Made one{clip, nullptr, 0};
       one.samples = Samples(clip, one.bytes);

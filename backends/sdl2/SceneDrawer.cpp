@@ -154,25 +154,50 @@ void SceneDrawer::DrawDecorations(const MeshDraw& ground, const Decoration& deco
   }
 }
 
+SceneDrawer::View SceneDrawer::View::Of(const CameraView& camera, const Vec2& screen) {
+  View view;
+  view.eye = camera.position;
+  view.ahead = camera.rotation.Rotate({0, 0, 1});
+  view.right = camera.rotation.Rotate({1, 0, 0});
+  view.up = camera.rotation.Rotate({0, 1, 0});
+  // A little wider than the view: the shake moves the picture a few pixels.
+  float aspect = screen.x > 0 && screen.y > 0 ? screen.x / screen.y : 720.0f / 1280.0f;
+  view.tanUp = std::tan(std::clamp(camera.fieldOfView, 1.0f, 170.0f) * 0.5f * 3.14159265f / 180.0f) * 1.05f;
+  view.tanAcross = view.tanUp * aspect;
+  view.reachUp = std::sqrt(1 + view.tanUp * view.tanUp);
+  view.reachAcross = std::sqrt(1 + view.tanAcross * view.tanAcross);
+  return view;
+}
+
+bool SceneDrawer::View::Shows(const Vec3& centre, float reach, float radius) const {
+  Vec3 offset = centre - eye;
+  float depth = Vec3::Dot(offset, ahead);
+  // Wholly behind the camera or lost in the fog.
+  if (depth + reach < 0 || depth - reach > 140) return false;
+  // Beside or above the view: software GL would transform and bin every
+  // triangle of it to find that out.
+  float across = std::abs(Vec3::Dot(offset, right));
+  float along = std::abs(Vec3::Dot(offset, up));
+  return across <= depth * tanAcross + radius * reachAcross && along <= depth * tanUp + radius * reachUp;
+}
+
 void SceneDrawer::DrawShape(const MeshShape& shape, const Mat4& world, const Color& base) {
   for (const MeshPart& part : shape.parts) {
     Mat4 placed = world * part.local;
-      // Skip what is wholly behind the camera or lost in the fog.
       Vec3 centre = placed.TransformPoint({0, 0, 0});
-      float reach = std::max({placed.TransformDirection({1, 0, 0}).Length(),
-                              placed.TransformDirection({0, 1, 0}).Length(),
-                              placed.TransformDirection({0, 0, 1}).Length()});
-      float depth = Vec3::Dot(centre - eye, ahead);
-      if (depth + reach < 0 || depth - reach > 140) continue;
+      float x = placed.TransformDirection({1, 0, 0}).Length(), y = placed.TransformDirection({0, 1, 0}).Length(),
+            z = placed.TransformDirection({0, 0, 1}).Length();
+      // Every primitive fits in a unit cube around its centre, a capsule's
+      // length in two: the sum holds any of them, sheared or not.
+      if (!view.Shows(centre, std::max({x, y, z}), x + y + z)) continue;
       Color color = part.color ? *part.color : Multiply(base, part.shade);
       color.a *= part.alpha;
-      (color.a < 0.999f ? translucent : opaque).push_back({(centre - eye).Length(), part.primitive, placed, color});
+      (color.a < 0.999f ? translucent : opaque).push_back({(centre - view.eye).Length(), part.primitive, placed, color});
   }
 }
 
 void SceneDrawer::DrawMeshes(const RenderFrame& frame, GlRenderer& gl) {
-  eye = frame.camera.position;
-  ahead = frame.camera.rotation.Rotate({0, 0, 1});
+  view = View::Of(frame.camera, frame.screenSize);
   translucent.clear();
   opaque.clear();
   shadows.clear();
@@ -252,7 +277,7 @@ void SceneDrawer::DrawCentredGlyph(const std::string& glyph, const Rect& rect, f
   float ascent = font.Ascent(size);
   float descent = font.Descent(size);
   Vec2 pen{rect.x + (rect.width - width) / 2, rect.y + rect.height / 2 - (ascent + descent) / 2};
-  gl.DrawGlyphs(font.File(), text, advances, pen, size, color);
+  gl.DrawGlyphs(font, text, advances, pen, size, color);
 }
 
 void SceneDrawer::DrawText(const UiDraw& draw, GlRenderer& gl, Resources& resources) {
@@ -277,7 +302,7 @@ void SceneDrawer::DrawText(const UiDraw& draw, GlRenderer& gl, Resources& resour
     float x = rect.x + (rect.width - line.width * scale) * Horizontal(draw.alignment);
     advances.clear();
     for (char32_t c : line.text) advances.push_back(font.Advance(c, size) * scale);
-    gl.DrawGlyphs(font.File(), line.text, advances, {x, baseline}, size * scale, draw.color);
+    gl.DrawGlyphs(font, line.text, advances, {x, baseline}, size * scale, draw.color);
   }
 }
 

@@ -32,6 +32,18 @@ class SceneDrawer {
   void DrawWidgets(const std::vector<UiDraw>& widgets, GlRenderer& gl, Resources& resources,
                    const UiFold* fold = nullptr);
 
+  // What a frame's camera sees, to leave out what it cannot.
+  struct View {
+    Vec3 eye;
+    Vec3 ahead{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+    float tanUp = 1, tanAcross = 1, reachUp = 1.5f, reachAcross = 1.5f;
+
+    static View Of(const CameraView& camera, const Vec2& screen);
+    // Whether a piece can show: `reach` is how far it goes along the view
+    // (the fog's cut), `radius` a sphere around its centre that holds it.
+    bool Shows(const Vec3& centre, float reach, float radius) const;
+  };
+
   MeshCatalog& Meshes() { return meshes; }
   const MaterialLibrary& Materials() const { return materials; }
 
@@ -60,8 +72,7 @@ class SceneDrawer {
   std::vector<Piece> opaque;
   std::vector<Piece> translucent;
   std::vector<std::pair<Vec3, float>> shadows;
-  Vec3 eye;
-  Vec3 ahead{0, 0, 1};
+  View view;
 };
 
 }  // namespace Platform::Sdl2

@@ -199,7 +199,7 @@ Series Floor(Platform::Sdl2::Sdl2Window& window, Platform::Resources& resources,
       gl.DrawShape({20 + static_cast<float>(i % 6) * 115, 200 + static_cast<float>(i / 6) * 90, 100, 70}, card, {1, 1, 1, 1});
     }
     for (int row = 0; row < 5; ++row) {
-      gl.DrawGlyphs(font.File(), line, advances, {20, 1200 - static_cast<float>(row) * 40}, 28, {1, 1, 1, 1});
+      gl.DrawGlyphs(font, line, advances, {20, 1200 - static_cast<float>(row) * 40}, 28, {1, 1, 1, 1});
     }
     gl.EndFrame();
     window.Swap();

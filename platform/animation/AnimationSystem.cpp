@@ -11,13 +11,15 @@ AnimationSystem& AnimationSystem::Of(Engine& engine) {
 
 void AnimationSystem::Step(Engine& running) {
   float dt = running.GetTime().deltaTime;
-  std::erase_if(animators, [this](const HandleId& id) { return engine.ResolveComponent(id) == nullptr; });
   stepping.assign(animators.begin(), animators.end());  // advancing may add or remove animators
+  bool someGone = false;
   for (const HandleId& id : stepping) {
     // The handles are Animators' own; a destroyed one is null.
     auto* animator = static_cast<Animator*>(engine.ResolveComponent(id));
+    someGone = someGone || animator == nullptr;
     if (animator != nullptr && animator->IsActiveAndEnabled()) animator->Advance(dt);
   }
+  if (someGone) std::erase_if(animators, [this](const HandleId& id) { return engine.ResolveComponent(id) == nullptr; });
 }
 
 void AnimationSystem::Add(Animator& animator) {

@@ -71,6 +71,8 @@ void Animator::Play(const std::string& stateName) {
 
 void Animator::Advance(float dt) {
   stateTime += dt;
+  // Every transition waits for a trigger: with none set, none is taken.
+  if (triggers.empty()) return;
   for (const AnimatorTransition& transition : transitions) {
     if (!transition.from.empty() && transition.from != state) continue;
     if (!IsTriggerSet(transition.trigger)) continue;

@@ -25,7 +25,15 @@ UiSystem& UiSystem::Of(Engine& engine) {
 void UiSystem::Step(Engine& engine) {
   const std::vector<Touch>& touches = InputSystem::Of(engine).Touches();
   if (!touches.empty()) {
-    CollectDrawOrder(pointerOrder);
+    // Only a press and a release look at what is under the finger.
+    const bool looks = std::any_of(touches.begin(), touches.end(), [](const Touch& touch) {
+      return touch.phase == TouchPhase::Began || touch.phase == TouchPhase::Ended;
+    });
+    if (looks) {
+      CollectDrawOrder(pointerOrder);
+    } else {
+      pointerOrder.clear();
+    }
     pointer.Handle(touches, pointerOrder);
   }
   Layout();

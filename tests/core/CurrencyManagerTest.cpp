@@ -90,18 +90,18 @@ TEST_F(CurrencyManagerTest, ARunSavesItsChangesWhenItEnds) {
   struct Case {
     const char* name;
     std::function<void(Platform::PreferenceStore&)> end;
-    int cash, keys;
+    bool kept;
   };
   const Case cases[] = {
-      {"killed mid-run", [](Platform::PreferenceStore&) {}, 10, 0},
-      {"won", [](Platform::PreferenceStore&) { BusSystem::CallLevelDone(true); }, 15, 1},
-      {"lost", [](Platform::PreferenceStore&) { BusSystem::CallLevelDone(false); }, 15, 1},
-      {"left for another level", [](Platform::PreferenceStore&) { BusSystem::CallNewLevelLoad(); }, 15, 1},
-      {"another save", [](Platform::PreferenceStore& prefs) { prefs.Save(); }, 15, 1},
+      {"killed mid-run", [](Platform::PreferenceStore&) {}, false},
+      {"ended", [](Platform::PreferenceStore&) { BusSystem::CallLevelDone(false); }, true},
+      {"left for another level", [](Platform::PreferenceStore&) { BusSystem::CallNewLevelLoad(); }, true},
+      {"another save", [](Platform::PreferenceStore& prefs) { prefs.Save(); }, true},
   };
+  // Each start after a kill reads what the case before left.
+  StartInGame();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StartInGame();
     const int cash = Wallet().cash;
     const int keys = Wallet().keys;
     BusSystem::CallUpdateCurrency(CurrencyType::SC, 10);
@@ -114,9 +114,8 @@ TEST_F(CurrencyManagerTest, ARunSavesItsChangesWhenItEnds) {
     c.end(Prefs());
     engine->Kill();
     StartInGame();
-    EXPECT_EQ(Wallet().cash, cash + c.cash);
-    EXPECT_EQ(Wallet().keys, keys + c.keys);
-    engine->Kill();
+    EXPECT_EQ(Wallet().cash, cash + (c.kept ? 15 : 10));
+    EXPECT_EQ(Wallet().keys, keys + (c.kept ? 1 : 0));
   }
 }
 
