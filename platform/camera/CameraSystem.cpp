@@ -66,7 +66,7 @@ Camera* CameraSystem::MainCamera() const {
   return first;
 }
 
-VirtualCamera* CameraSystem::Driving() const { return dynamic_cast<VirtualCamera*>(engine.ResolveComponent(driving)); }
+VirtualCamera* CameraSystem::Driving() const { return CastComponent<VirtualCamera>(engine.ResolveComponent(driving)); }
 
 void CameraSystem::Add(VirtualCamera& camera) {
   Remove(camera);
@@ -84,7 +84,7 @@ void CameraSystem::Step(Engine& running) {
   std::uint64_t bestStamp = 0;
   memberScratch.assign(members.begin(), members.end());  // an extension may show or hide cameras
   for (const Member& member : memberScratch) {
-    auto* camera = dynamic_cast<VirtualCamera*>(engine.ResolveComponent(member.camera));
+    auto* camera = CastComponent<VirtualCamera>(engine.ResolveComponent(member.camera));
     if (camera == nullptr || !camera->IsActiveAndEnabled()) continue;
     camera->UpdateState(dt);
     bool wins = best == nullptr || camera->priority > best->priority ||

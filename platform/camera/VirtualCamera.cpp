@@ -44,7 +44,7 @@ void VirtualCamera::AfterStage(CameraStage stage, float deltaTime) {
   extensions.swap(extensionScratch);
   extensions.clear();
   for (const auto& component : Object().Components()) {
-    if (dynamic_cast<const CameraExtension*>(component.get()) != nullptr) extensions.push_back(component->Id());
+    if (CastComponent<const CameraExtension>(component.get()) != nullptr) extensions.push_back(component->Id());
   }
   for (const HandleId& id : extensions) {
     // The handles are extensions' own; a destroyed one is null.

@@ -52,7 +52,8 @@ T* CastComponent(C* component) {
     }
     T* cast = dynamic_cast<T*>(component);
     if (index == 0 || index >= Detail::kCastClasses) return cast;
-    std::ptrdiff_t offset = cast != nullptr ? reinterpret_cast<Bytes*>(cast) - reinterpret_cast<Bytes*>(component) : 0;
+    std::ptrdiff_t offset =
+        cast != nullptr ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(component) : 0;
     if (offset < std::numeric_limits<std::int16_t>::min() || offset > std::numeric_limits<std::int16_t>::max()) return cast;
     answers[index] = {static_cast<std::int16_t>(offset), 1, static_cast<std::uint8_t>(cast != nullptr)};
     return cast;

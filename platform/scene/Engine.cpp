@@ -89,11 +89,6 @@ void Engine::FreeSlot(const HandleId& id) {
   std::unique_ptr<SceneObject> owned = std::move(slot.object);
 }
 
-SceneObject* Engine::ResolveObject(const HandleId& id) const {
-  if (!handles.Matches(id)) return nullptr;
-  if (slots[id.index].deferred) BuildDeferred(id.index);
-  return slots[id.index].object.get();
-}
 
 // ---------------------------------------------------------------- objects
 

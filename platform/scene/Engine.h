@@ -85,7 +85,11 @@ class Engine {
   // The root as it stands, a deferred one left unbuilt: for a handle to it.
   SceneObject* FindTemplateRoot(const std::string& name) const;
 
-  SceneObject* ResolveObject(const HandleId& id) const;
+  SceneObject* ResolveObject(const HandleId& id) const {
+    if (!handles.Matches(id)) return nullptr;
+    if (slots[id.index].deferred) BuildDeferred(id.index);
+    return slots[id.index].object.get();
+  }
   Component* ResolveComponent(const HandleId& id) const { return handles.FindComponent(id); }
 
   // Lookups over the loaded scenes (and survivors), in scene order.

@@ -39,7 +39,7 @@ void UiLayout::Measure(RectNode& node, int axis) {
   ForEachChildRect(node, true, [axis](RectNode& child) { Measure(child, axis); });
   LayoutSizes sizes;
   for (const auto& component : node.Object().Components()) {
-    auto* source = dynamic_cast<LayoutSource*>(component.get());
+    auto* source = CastComponent<LayoutSource>(component.get());
     if (source == nullptr || !component->IsEnabled()) continue;
     LayoutSizes asked = source->MeasureLayout(axis);
     sizes.min = std::max(sizes.min, asked.min);
@@ -53,7 +53,7 @@ void UiLayout::Measure(RectNode& node, int axis) {
 void UiLayout::Apply(RectNode& node, int axis) {
   for (bool selfFirst : {true, false}) {
     for (const auto& component : node.Object().Components()) {
-      auto* controller = dynamic_cast<LayoutController*>(component.get());
+      auto* controller = CastComponent<LayoutController>(component.get());
       if (controller == nullptr || !component->IsEnabled() || controller->ControlsSelf() != selfFirst) continue;
       controller->ApplyLayout(axis);
     }

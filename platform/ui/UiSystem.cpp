@@ -73,8 +73,8 @@ namespace {
 // children's places may follow its children's sizes.
 bool SizesByChildren(const SceneObject& object) {
   for (const auto& component : object.Components()) {
-    if (dynamic_cast<const LayoutSource*>(component.get()) != nullptr) return true;
-    if (dynamic_cast<const LayoutController*>(component.get()) != nullptr) return true;
+    if (CastComponent<const LayoutSource>(component.get()) != nullptr) return true;
+    if (CastComponent<const LayoutController>(component.get()) != nullptr) return true;
   }
   return false;
 }
