@@ -38,14 +38,22 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime) {
 
 void VirtualCamera::AfterStage(CameraStage stage, float deltaTime) {
   // An extension may add or remove components: walk handles, not the list.
-  std::vector<Ref<CameraExtension>> extensions;
-  for (CameraExtension* each : Object().GetComponents<CameraExtension>()) extensions.emplace_back(each);
-  for (const Ref<CameraExtension>& ref : extensions) {
-    auto* extension = dynamic_cast<CameraExtension*>(GetEngine().ResolveComponent(ref.Id()));
+  // The handles' room is kept between stages (taken out while walked, so a
+  // callback that updates this camera again gets its own).
+  std::vector<HandleId> extensions;
+  extensions.swap(extensionScratch);
+  extensions.clear();
+  for (const auto& component : Object().Components()) {
+    if (dynamic_cast<const CameraExtension*>(component.get()) != nullptr) extensions.push_back(component->Id());
+  }
+  for (const HandleId& id : extensions) {
+    // The handles are extensions' own; a destroyed one is null.
+    auto* extension = static_cast<CameraExtension*>(GetEngine().ResolveComponent(id));
     if (extension != nullptr && extension->IsActiveAndEnabled()) {
       extension->PostPipelineStageCallback(*this, stage, state, deltaTime);
     }
   }
+  extensionScratch.swap(extensions);
 }
 
 void VirtualCamera::OnEnable() { CameraSystem::Of(GetEngine()).Add(*this); }

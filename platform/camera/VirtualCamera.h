@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/reflection/TypeRegistry.h"
@@ -39,6 +41,7 @@ class VirtualCamera : public Component {
   void AfterStage(CameraStage stage, float deltaTime);
 
   CameraState state;
+  std::vector<HandleId> extensionScratch;
 };
 
 }  // namespace Platform
