@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
@@ -73,11 +72,10 @@ WorldShape Collider::GetWorldShape() const {
 Bounds Collider::GetBounds() const { return GetWorldShape().GetBounds(); }
 
 Body* Collider::AttachedBody() const {
-  // Body is final, so its type alone says it: cheaper than a cast per
-  // component, and physics asks for every volume whenever the hierarchy changes.
+  // Physics asks for every volume whenever the hierarchy changes.
   for (const Node* node = &GetNode(); node != nullptr; node = node->Parent()) {
     for (const auto& component : node->Object().Components()) {
-      if (typeid(*component) == typeid(Body)) return static_cast<Body*>(component.get());
+      if (Body* body = CastComponent<Body>(component.get())) return body;
     }
   }
   return nullptr;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <typeinfo>
 
 #include "platform/diagnostics/Log.h"
 #include "platform/physics/ShapeQueries.h"
@@ -207,7 +206,7 @@ void PhysicsSystem::CollectChanges() {
     SceneObject* object = engine.ResolveObject(id);
     if (object == nullptr) continue;
     for (const auto& component : object->Components()) {
-      if (typeid(*component) != typeid(Collider)) continue;  // final: its type alone says it
+      if (CastComponent<Collider>(component.get()) == nullptr) continue;
       auto found = trackedIndex.find(component->Id().Key());
       if (found != trackedIndex.end()) Mark(found->second);
     }

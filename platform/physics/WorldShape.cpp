@@ -61,6 +61,11 @@ Bounds WorldShape::GetBounds() const {
       reach = {std::abs(halfSegment.x), std::abs(halfSegment.y), std::abs(halfSegment.z)};
       break;
     case Core::Box: {
+      // Most boxes stand unturned; the turned sum below gives the same then.
+      if (rotation.x == 0 && rotation.y == 0 && rotation.z == 0 && rotation.w == 1) {
+        reach = {std::abs(halfExtents.x), std::abs(halfExtents.y), std::abs(halfExtents.z)};
+        break;
+      }
       // Each world axis gathers the box's extents through the absolute rotation.
       Vec3 ax = rotation.Rotate({halfExtents.x, 0, 0});
       Vec3 ay = rotation.Rotate({0, halfExtents.y, 0});

@@ -41,6 +41,7 @@ ClassInfo& TypeRegistry::Add(std::string name, std::type_index type) {
   ClassInfo& stored = *info;
   byName[name] = std::move(info);
   byType[type] = &stored;
+  byTypeAddress.clear();  // it may have answered "not registered"
   return stored;
 }
 
@@ -60,7 +61,11 @@ ClassInfo* TypeRegistry::Edit(std::type_index type) {
 }
 
 const ClassInfo* TypeRegistry::ClassOf(const Component& component) const {
-  return Find(std::type_index(typeid(component)));
+  const std::type_info& type = typeid(component);
+  if (auto found = byTypeAddress.find(&type); found != byTypeAddress.end()) return found->second;
+  const ClassInfo* info = Find(std::type_index(type));
+  byTypeAddress.emplace(&type, info);
+  return info;
 }
 
 std::vector<const ClassInfo*> TypeRegistry::All() const {

@@ -6,9 +6,12 @@
 #include <string>
 #include <tuple>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/reflection/ValueTraits.h"
+#include "platform/scene/ComponentCast.h"
 
 namespace Platform {
 
@@ -332,6 +335,9 @@ class TypeRegistry {
   ClassInfo& Add(std::string name, std::type_index type);
   std::map<std::string, std::unique_ptr<ClassInfo>> byName;
   std::map<std::type_index, ClassInfo*> byType;
+  // By the address of a component's type, as clones and lookups ask: a
+  // type_index comparison costs a string comparison.
+  mutable std::unordered_map<const std::type_info*, const ClassInfo*> byTypeAddress;
 };
 
 // "enabled" on every component; the engine copies the flag itself on clone.
@@ -344,8 +350,8 @@ ClassInfo& TypeRegistry::RegisterComponent(std::string name) {
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
     info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   }
-  info.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
-  info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+  info.cast = [](Component* c) -> void* { return CastComponent<T>(c); };
+  info.isInstance = [](const Component* c) { return CastComponent<const T>(c) != nullptr; };
   info.fields.push_back(EnabledField([](void* self) -> Component* { return static_cast<T*>(self); }));
   if constexpr (Reflected<T>) {
     ClassBuilder<T> builder(info);

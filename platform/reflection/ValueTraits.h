@@ -228,11 +228,11 @@ Component* PickComponentOfType(SceneObject& object, int index, const std::functi
 template <class T>
 struct ValueTraits<Ref<T>> {
   static std::string TypeName() { return "component"; }
-  static Json ToJson(const Ref<T>& r, const ValueContext&) { return ComponentRefToJson(dynamic_cast<Component*>(r.Get())); }
+  static Json ToJson(const Ref<T>& r, const ValueContext&) { return ComponentRefToJson(r.Get() != nullptr ? ResolveComponent(r.Id()) : nullptr); }
   static std::string FromJson(const Json& j, Ref<T>& out, const ValueContext& c) {
     Component* component = nullptr;
     auto pick = [](SceneObject& object, int index) {
-      return PickComponentOfType(object, index, [](Component* each) { return dynamic_cast<T*>(each) != nullptr; });
+      return PickComponentOfType(object, index, [](Component* each) { return CastComponent<T>(each) != nullptr; });
     };
     if (auto error = ReadComponentRef(j, c, pick, component); !error.empty()) return error;
     out = component == nullptr ? Ref<T>() : Ref<T>(IdOf(component));

@@ -72,6 +72,8 @@ class Component {
  private:
   friend class Engine;
   friend class SceneObject;
+  template <class T, class C>
+  friend T* CastComponent(C* component);
 
   SceneObject* owner = nullptr;
   HandleId id;
@@ -82,12 +84,20 @@ class Component {
   bool destroying = false;
   bool awaitingFirstFrame = false;
   bool noFrameStep = false;
+  bool batched = false;  // marked while a batch is put in scene order
+  std::uint32_t castClass = 0;  // its concrete class's number, once attached
   std::uint64_t creationIndex = 0;
 };
 
 template <class T>
-Ref<T>::Ref(const T* component)
-    : id(component != nullptr ? dynamic_cast<const Component*>(component)->Id() : HandleId{}) {}
+Ref<T>::Ref(const T* component) {
+  if (component == nullptr) return;
+  if constexpr (std::is_base_of_v<Component, T>) {
+    id = static_cast<const Component*>(component)->Id();
+  } else {
+    id = dynamic_cast<const Component*>(component)->Id();
+  }
+}
 
 }  // namespace Platform
 

@@ -24,17 +24,14 @@ SceneObject* ResolveObject(const HandleId& id) {
   return engine != nullptr ? engine->ResolveObject(id) : nullptr;
 }
 
-Component* ResolveComponent(const HandleId& id) {
-  Engine* engine = Engine::Current();
-  return engine != nullptr ? engine->ResolveComponent(id) : nullptr;
-}
-
 Engine* Engine::Current() { return liveEngines.empty() ? nullptr : liveEngines.back(); }
 
 Engine::Engine(EngineOptions opts, std::unique_ptr<Backend> machine)
     : options(std::move(opts)), serial(nextEngineSerial++), backend(std::move(machine)), random(options.seed) {
   liveEngines.push_back(this);
+  HandleTable::current = &handles;
   slots.emplace_back();  // slot 0 is never used, so a zero handle is null
+  handles.entries.emplace_back();
   scenes[kTemplateScene] = Scene{kTemplateScene, "(templates)", {}};
   scenes[kSurvivorScene] = Scene{kSurvivorScene, "(survivors)", {}};
   if (!options.dataDir.empty()) {
@@ -57,6 +54,7 @@ void Engine::MissingService(const char* type) {
 Engine::~Engine() {
   Shutdown();
   std::erase(liveEngines, this);
+  HandleTable::current = liveEngines.empty() ? nullptr : &liveEngines.back()->handles;
 }
 
 // ---------------------------------------------------------------- handles
@@ -69,38 +67,32 @@ HandleId Engine::AllocateSlot() {
   } else {
     index = static_cast<std::uint32_t>(slots.size());
     slots.emplace_back();
+    handles.entries.emplace_back();
   }
-  return {serial, index, slots[index].generation};
+  return {serial, index, handles.entries[index].generation};
 }
 
 void Engine::FreeSlot(const HandleId& id) {
   frameOrderDirty = true;
   ++hierarchyVersion;
   Slot& slot = slots[id.index];
-  slot.component = nullptr;
+  HandleTable::Entry& entry = handles.entries[id.index];
+  entry.component = nullptr;
   if (slot.deferred) {
     slot.deferred = false;
     templateBuilds.erase(id.index);
   }
-  ++slot.generation;
-  if (slot.generation == 0) slot.generation = 1;
+  ++entry.generation;
+  if (entry.generation == 0) entry.generation = 1;
   freeSlots.push_back(id.index);
   // The object goes last: its destructor destroys its components.
   std::unique_ptr<SceneObject> owned = std::move(slot.object);
 }
 
 SceneObject* Engine::ResolveObject(const HandleId& id) const {
-  if (id.IsNull() || id.engine != serial || id.index >= slots.size()) return nullptr;
-  const Slot& slot = slots[id.index];
-  if (slot.generation != id.generation) return nullptr;
-  if (slot.deferred) BuildDeferred(id.index);
+  if (!handles.Matches(id)) return nullptr;
+  if (slots[id.index].deferred) BuildDeferred(id.index);
   return slots[id.index].object.get();
-}
-
-Component* Engine::ResolveComponent(const HandleId& id) const {
-  if (id.IsNull() || id.engine != serial || id.index >= slots.size()) return nullptr;
-  const Slot& slot = slots[id.index];
-  return slot.generation == id.generation ? slot.component : nullptr;
 }
 
 // ---------------------------------------------------------------- objects

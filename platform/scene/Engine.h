@@ -86,7 +86,7 @@ class Engine {
   SceneObject* FindTemplateRoot(const std::string& name) const;
 
   SceneObject* ResolveObject(const HandleId& id) const;
-  Component* ResolveComponent(const HandleId& id) const;
+  Component* ResolveComponent(const HandleId& id) const { return handles.FindComponent(id); }
 
   // Lookups over the loaded scenes (and survivors), in scene order.
   template <class T>
@@ -222,10 +222,9 @@ class Engine {
   static constexpr int kTemplateScene = -1;
   static constexpr int kSurvivorScene = -2;
 
+  // The object a slot holds; its generation and component are in `handles`.
   struct Slot {
     std::unique_ptr<SceneObject> object;
-    Component* component = nullptr;
-    std::uint32_t generation = 1;
     bool deferred = false;  // a template root still to be built
   };
   struct RunningSequence {
@@ -250,7 +249,10 @@ class Engine {
   void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
 
   void CreateAndEnable(const std::vector<HandleId>& components);
-  std::vector<HandleId> InSceneOrder(const std::vector<HandleId>& components) const;
+  // The components as a walk of the lookups' scenes meets them; those it
+  // would not meet are left out.
+  std::vector<HandleId> InSceneOrder(const std::vector<HandleId>& components);
+  void CollectBatched(SceneObject& object, std::vector<HandleId>& out);
   void FlushBatch();
   void CancelSequence(RunningSequence& running);
   void Notify(Component& component, bool wantLive);
@@ -283,7 +285,8 @@ class Engine {
 
   EngineOptions options;
   std::uint32_t serial;
-  std::vector<Slot> slots;
+  HandleTable handles{serial};
+  std::vector<Slot> slots;  // by the same index as handles' entries
   std::vector<std::uint32_t> freeSlots;
   // By the root's slot. A deferred template looks built to every caller, so
   // const lookups build it on first sight.

@@ -48,15 +48,73 @@ void Engine::CreateAndEnable(const std::vector<HandleId>& ids) {
   }
 }
 
-std::vector<HandleId> Engine::InSceneOrder(const std::vector<HandleId>& ids) const {
-  std::unordered_set<HandleId> wanted(ids.begin(), ids.end());
+namespace {
+
+int Depth(Node* node) {
+  int depth = 0;
+  for (; node->Parent() != nullptr; node = node->Parent()) ++depth;
+  return depth;
+}
+
+// The nearest node both are in (themselves included), null across roots.
+Node* CommonAncestor(Node* a, Node* b) {
+  int depthA = Depth(a);
+  int depthB = Depth(b);
+  for (; depthA > depthB; --depthA) a = a->Parent();
+  for (; depthB > depthA; --depthB) b = b->Parent();
+  while (a != b) {
+    a = a->Parent();
+    b = b->Parent();
+  }
+  return a;
+}
+
+}  // namespace
+
+void Engine::CollectBatched(SceneObject& object, std::vector<HandleId>& out) {
+  for (const auto& component : object.components) {
+    if (!component->batched) continue;
+    component->batched = false;
+    out.push_back(component->id);
+  }
+  for (Node* child : object.node.Children()) CollectBatched(child->Object(), out);
+}
+
+std::vector<HandleId> Engine::InSceneOrder(const std::vector<HandleId>& ids) {
   std::vector<HandleId> ordered;
   ordered.reserve(ids.size());
-  ForEachObject([&](SceneObject& object) {
-    for (const auto& component : object.components) {
-      if (wanted.count(component->Id()) != 0) ordered.push_back(component->Id());
+  // Marked, so a component listed twice is taken once; the walk only needs
+  // the smallest subtree that holds them all: a clone's own objects.
+  Node* top = nullptr;
+  bool acrossRoots = false;
+  for (const HandleId& id : ids) {
+    Component* component = ResolveComponent(id);
+    if (component == nullptr || component->batched) continue;
+    component->batched = true;
+    Node* at = &component->owner->node;
+    if (top == nullptr) {
+      top = at;
+    } else if (!acrossRoots && top != at) {
+      Node* common = CommonAncestor(top, at);
+      acrossRoots = common == nullptr;
+      if (common != nullptr) top = common;
     }
-  });
+  }
+  if (top == nullptr) return ordered;
+  if (acrossRoots) {
+    VisitLookupRoots([&](SceneObject& root) {
+      CollectBatched(root, ordered);
+      return false;
+    });
+  } else {
+    // Templates and objects out of every scene are not in the lookups' order.
+    const SceneObject& root = top->Root()->Object();
+    if (root.sceneId != kTemplateScene && SceneById(root.sceneId) != nullptr) CollectBatched(top->Object(), ordered);
+  }
+  // What the walk did not reach is left out, unmarked.
+  for (const HandleId& id : ids) {
+    if (Component* component = ResolveComponent(id)) component->batched = false;
+  }
   return ordered;
 }
 
@@ -68,7 +126,7 @@ void Engine::FlushBatch() {
 
 void Engine::OnComponentAdded(Component& component) {
   component.id = AllocateSlot();
-  slots[component.id.index].component = &component;
+  handles.entries[component.id.index].component = &component;
   component.creationIndex = nextCreationIndex++;
   ++hierarchyVersion;
   if (batchDepth > 0) {
@@ -187,11 +245,11 @@ void Engine::RemoveObject(SceneObject& object) {
   for (auto it = subtree->rbegin(); it != subtree->rend(); ++it) {
     SceneObject* each = *it;
     for (const auto& component : each->components) {
-      Slot& slot = slots[component->id.index];
-      slot.component = nullptr;
+      HandleTable::Entry& entry = handles.entries[component->id.index];
+      entry.component = nullptr;
       frameOrderDirty = true;
       ++hierarchyVersion;
-      if (++slot.generation == 0) slot.generation = 1;
+      if (++entry.generation == 0) entry.generation = 1;
       freeSlots.push_back(component->id.index);
     }
     each->node.children.clear();

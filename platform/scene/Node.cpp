@@ -112,35 +112,41 @@ void Node::Invalidate() {
 }
 
 void Node::Recompute() const {
-  auto shrink = [this](const Vec3& p) {
-    auto divide = [](float a, float b) { return b == 0 ? 0 : a / b; };
-    return Vec3{divide(p.x, localScale.x), divide(p.y, localScale.y), divide(p.z, localScale.z)};
-  };
   Vec3 scaledAxes[3] = {localRotation.Rotate(kUnit[0] * localScale.x), localRotation.Rotate(kUnit[1] * localScale.y),
                         localRotation.Rotate(kUnit[2] * localScale.z)};
-  Quat back = localRotation.Inverse();
   if (parent == nullptr) {
     world.position = localPosition;
     world.rotation = localRotation;
     world.scale = localScale;
-    for (int i = 0; i < 3; ++i) {
-      world.axes[i] = scaledAxes[i];
-      world.inverseAxes[i] = shrink(back.Rotate(kUnit[i]));
-    }
-    world.inverseOffset = shrink(back.Rotate(-localPosition));
+    for (int i = 0; i < 3; ++i) world.axes[i] = scaledAxes[i];
   } else {
     const World& above = parent->Fresh();
     world.position = Apply(above.axes, localPosition) + above.position;
     world.rotation = (above.rotation * localRotation).Normalized();
     world.scale = above.scale.Scaled(localScale);
-    for (int i = 0; i < 3; ++i) {
-      world.axes[i] = Apply(above.axes, scaledAxes[i]);
-      world.inverseAxes[i] = shrink(back.Rotate(above.inverseAxes[i]));
-    }
-    world.inverseOffset = shrink(back.Rotate(above.inverseOffset - localPosition));
+    for (int i = 0; i < 3; ++i) world.axes[i] = Apply(above.axes, scaledAxes[i]);
   }
   ++worldVersion;
   stale = false;
+  inverseStale = true;
+}
+
+void Node::RecomputeInverse() const {
+  Fresh();
+  auto shrink = [this](const Vec3& p) {
+    auto divide = [](float a, float b) { return b == 0 ? 0 : a / b; };
+    return Vec3{divide(p.x, localScale.x), divide(p.y, localScale.y), divide(p.z, localScale.z)};
+  };
+  Quat back = localRotation.Inverse();
+  if (parent == nullptr) {
+    for (int i = 0; i < 3; ++i) inverse.axes[i] = shrink(back.Rotate(kUnit[i]));
+    inverse.offset = shrink(back.Rotate(-localPosition));
+  } else {
+    const Inverse& above = parent->FreshInverse();
+    for (int i = 0; i < 3; ++i) inverse.axes[i] = shrink(back.Rotate(above.axes[i]));
+    inverse.offset = shrink(back.Rotate(above.offset - localPosition));
+  }
+  inverseStale = false;
 }
 
 void Node::SetPosition(const Vec3& point) {
@@ -157,8 +163,8 @@ Vec3 Node::TransformPoint(const Vec3& local) const {
 }
 
 Vec3 Node::InverseTransformPoint(const Vec3& point) const {
-  const World& at = Fresh();
-  return Apply(at.inverseAxes, point) + at.inverseOffset;
+  const Inverse& back = FreshInverse();
+  return Apply(back.axes, point) + back.offset;
 }
 
 WorldPose Node::PoseOf(const Vec3& local) const {

@@ -78,9 +78,13 @@ class Node {
     Vec3 position;
     Quat rotation;
     Vec3 scale = Vec3::One();
-    Vec3 axes[3];         // columns of the local-to-world linear part
-    Vec3 inverseAxes[3];  // columns of the world-to-local linear part
-    Vec3 inverseOffset;
+    Vec3 axes[3];  // columns of the local-to-world linear part
+  };
+  // The way back, worked out only when a point is taken back into the node
+  // (or into a child): most moving nodes are only ever read forward.
+  struct Inverse {
+    Vec3 axes[3];  // columns of the world-to-local linear part
+    Vec3 offset;
   };
 
   void DetachFromParent();
@@ -91,7 +95,12 @@ class Node {
     if (stale) Recompute();
     return world;
   }
+  const Inverse& FreshInverse() const {
+    if (stale || inverseStale) RecomputeInverse();
+    return inverse;
+  }
   void Recompute() const;
+  void RecomputeInverse() const;
 
   SceneObject& owner;
   Node* parent = nullptr;
@@ -100,7 +109,9 @@ class Node {
   Quat localRotation;
   Vec3 localScale = Vec3::One();
   mutable World world;
+  mutable Inverse inverse;
   mutable bool stale = true;
+  mutable bool inverseStale = true;  // also when stale
   mutable std::uint64_t worldVersion = 0;
   std::size_t rootSlot = 0;  // where it stands among its scene's roots
   // Watched nodes tell their engine when they go stale (Engine::WatchPlacement).

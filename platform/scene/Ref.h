@@ -1,6 +1,10 @@
 #pragma once
 
+#include <type_traits>
+
+#include "platform/scene/ComponentCast.h"
 #include "platform/scene/Handle.h"
+#include "platform/scene/HandleTable.h"
 
 namespace Platform {
 
@@ -9,7 +13,10 @@ class Component;
 
 // Resolves handles against the running engine; null when the target is gone.
 SceneObject* ResolveObject(const HandleId& id);
-Component* ResolveComponent(const HandleId& id);
+inline Component* ResolveComponent(const HandleId& id) {
+  const HandleTable* table = HandleTable::Current();
+  return table != nullptr ? table->FindComponent(id) : nullptr;
+}
 
 // A reference to a scene object that knows when the object is destroyed.
 class ObjectRef {
@@ -39,7 +46,7 @@ class Ref {
   Ref(const T* component);  // NOLINT: implicit, like a pointer
   explicit Ref(HandleId id) : id(id) {}
 
-  T* Get() const { return dynamic_cast<T*>(ResolveComponent(id)); }
+  T* Get() const { return CastComponent<T>(ResolveComponent(id)); }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }

@@ -40,6 +40,7 @@ std::string SceneObject::Path() const {
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* added = component.get();
   added->owner = this;
+  added->castClass = Detail::CastClassOf(typeid(*added));
   components.push_back(std::move(component));
   engine.OnComponentAdded(*added);
   return added;

@@ -104,7 +104,7 @@ T* SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& component : components) {
-    if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+    if (auto* typed = CastComponent<T>(component.get())) return typed;
   }
   return nullptr;
 }
@@ -113,7 +113,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> found;
   for (const auto& component : components) {
-    if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+    if (auto* typed = CastComponent<T>(component.get())) found.push_back(typed);
   }
   return found;
 }
@@ -128,7 +128,7 @@ template <class T, class Accept>
 T* SceneObject::FindInSubtree(Accept accept, bool includeHidden) const {
   if (!includeHidden && !activeSelf) return nullptr;
   for (const auto& component : components) {
-    auto* typed = dynamic_cast<T*>(component.get());
+    auto* typed = CastComponent<T>(component.get());
     if (typed != nullptr && accept(*typed)) return typed;
   }
   for (Node* child : node.Children()) {
@@ -154,7 +154,7 @@ template <class T>
 void SceneObject::CollectInSubtree(std::vector<T*>& out, bool includeHidden) const {
   if (!includeHidden && !activeSelf) return;
   for (const auto& component : components) {
-    if (auto* typed = dynamic_cast<T*>(component.get())) out.push_back(typed);
+    if (auto* typed = CastComponent<T>(component.get())) out.push_back(typed);
   }
   for (Node* child : node.Children()) child->Object().CollectInSubtree(out, includeHidden);
 }

@@ -259,3 +259,32 @@ TEST_F(EngineFixture, AStartedComponentShownAgainStepsWithoutASecondFirstFrame) 
   engine.Step(1.0f / 60);
   EXPECT_EQ(trace, (std::vector<std::string>{"r:enable", "r:frame"}));
 }
+
+TEST_F(EngineFixture, ABatchIsCreatedInSceneOrderWhateverOrderItWasBuiltIn) {
+  SceneObject* first = engine.CreateObject("First");
+  SceneObject* left = engine.CreateObject("Left", &first->GetNode());
+  SceneObject* right = engine.CreateObject("Right", &first->GetNode());
+  SceneObject* second = engine.CreateObject("Second");
+  SceneObject* kept = engine.CreateTemplate("Kept");
+  trace.clear();
+  {
+    // Within one subtree; shown again inside the batch, a component is listed twice.
+    Engine::BuildScope scope(engine);
+    AddRecorder(right, "right");
+    AddRecorder(left, "left");
+    right->SetActive(false);
+    right->SetActive(true);
+    AddRecorder(first, "first");
+  }
+  EXPECT_EQ(trace, (std::vector<std::string>{"first:create", "left:create", "right:create", "first:enable",
+                                             "left:enable", "right:enable"}));
+  trace.clear();
+  {
+    // Across roots, with a template's component left out.
+    Engine::BuildScope scope(engine);
+    AddRecorder(second, "second");
+    AddRecorder(kept, "template");
+    AddRecorder(left, "left2");
+  }
+  EXPECT_EQ(trace, (std::vector<std::string>{"left2:create", "second:create", "left2:enable", "second:enable"}));
+}

@@ -32,6 +32,17 @@ struct UiLayoutTest : ::testing::Test {
     rect->SetSizeDelta(size);
     return rect;
   }
+  // A 300 px window onto 900 px of content hung from its top, laid out.
+  ScrollView* TallScroll(RectNode*& view, RectNode*& content) {
+    view = Add("View", Canvas(), {200, 300});
+    content = Add("Content", &view->Object(), {200, 900});
+    content->SetAnchors({0.5f, 1});
+    content->SetPivot({0.5f, 1});
+    auto* scroll = view->Object().AddComponent<ScrollView>();
+    scroll->content = content;
+    engine.Step(1.0f / 60);
+    return scroll;
+  }
 };
 
 void ExpectRect(const Rect& actual, const Rect& expected) {
@@ -154,14 +165,8 @@ TEST_F(UiLayoutTest, AGridFillsRowsFromTheUpperLeftAndSizesEveryCell) {
 }
 
 TEST_F(UiLayoutTest, AScrollViewMapsItsPositionOntoTheContent) {
-  SceneObject* canvas = Canvas();
-  RectNode* view = Add("View", canvas, {200, 300});
-  RectNode* content = Add("Content", &view->Object(), {200, 900});
-  content->SetAnchors({0.5f, 1});
-  content->SetPivot({0.5f, 1});
-  auto* scroll = view->Object().AddComponent<ScrollView>();
-  scroll->content = content;
-  engine.Step(1.0f / 60);
+  RectNode *view = nullptr, *content = nullptr;
+  ScrollView* scroll = TallScroll(view, content);
   EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1, 1e-4f) << "content top at the window top";
   scroll->SetVerticalNormalizedPosition(0);
   EXPECT_NEAR(content->ScreenRect().y, view->ScreenRect().y, 0.01f);
@@ -189,14 +194,8 @@ TEST_F(UiLayoutTest, AScrollViewMapsItsPositionOntoTheContent) {
 // Bringing a part of the content into view moves the least: not at all when
 // it shows, to its bottom or top edge otherwise, to its top when it is taller.
 TEST_F(UiLayoutTest, AScrollViewBringsAPartOfItsContentIntoView) {
-  SceneObject* canvas = Canvas();
-  RectNode* view = Add("View", canvas, {200, 300});
-  RectNode* content = Add("Content", &view->Object(), {200, 900});
-  content->SetAnchors({0.5f, 1});
-  content->SetPivot({0.5f, 1});
-  auto* scroll = view->Object().AddComponent<ScrollView>();
-  scroll->content = content;
-  engine.Step(1.0f / 60);
+  RectNode *view = nullptr, *content = nullptr;
+  ScrollView* scroll = TallScroll(view, content);
   scroll->SetEnabled(false);
   struct Case {
     float start, depth, height, expected;
