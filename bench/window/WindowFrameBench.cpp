@@ -60,6 +60,7 @@ struct Series {
   std::string name;
   std::vector<double> ms;
   std::size_t triangles = 0;
+  std::size_t drawCalls = 0;
   double cpuMs = 0;
   void Report() const {
     if (ms.empty()) return;
@@ -68,8 +69,9 @@ struct Series {
     auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))]; };
     int over = static_cast<int>(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > 16.7; }));
     std::printf(
-        "%-14s frames %5zu  p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms  over 16.7 ms: %d  triangles ~%zu  cpu %.1f ms/frame\n",
-        name.c_str(), sorted.size(), at(0.5), at(0.99), sorted.back(), over, triangles,
+        "%-14s frames %5zu  p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms  over 16.7 ms: %d  triangles ~%zu  draws ~%zu  "
+        "cpu %.1f ms/frame\n",
+        name.c_str(), sorted.size(), at(0.5), at(0.99), sorted.back(), over, triangles, drawCalls,
         cpuMs / static_cast<double>(sorted.size()));
   }
 };
@@ -108,6 +110,7 @@ class Bench {
       series->ms.push_back(ms);
       series->cpuMs += CpuMs() - cpu;
       series->triangles = std::max(series->triangles, backend->LastTriangles());
+      series->drawCalls = std::max(series->drawCalls, backend->LastDrawCalls());
     }
     return ms;
   }
@@ -165,7 +168,7 @@ class Bench {
 Series Floor(Platform::Sdl2::Sdl2Window& window, Platform::Resources& resources, std::size_t triangles) {
   using namespace Platform;
   using namespace Platform::Sdl2;
-  Series floor{"floor", {}, 0, 0};
+  Series floor{"floor", {}, 0, 0, 0};
   GlRenderer& gl = window.Renderer();
   const Font& font = resources.LoadFont("");
   std::u32string line = U"魅力冲冲冲关卡开始商城设置兑换码领取继续失败成功广告宝箱钥匙皮肤套装男孩奖励";
@@ -207,6 +210,7 @@ Series Floor(Platform::Sdl2::Sdl2Window& window, Platform::Resources& resources,
     floor.ms.push_back(Ms(Clock::now() - start));
     floor.cpuMs += CpuMs() - cpu;
     floor.triangles = gl.TrianglesDrawn();
+    floor.drawCalls = gl.DrawCalls();
   }
   return floor;
 }
@@ -244,7 +248,7 @@ int main(int argc, char** argv) {
   // The sounds are still being made on other threads: not in the frames' way.
   window->Audio().WaitUntilMade();
 
-  Series start{"start screen", {}, 0, 0}, run{"whole levels", {}, 0, 0}, end{"end screens", {}, 0, 0};
+  Series start{"start screen", {}, 0, 0, 0}, run{"whole levels", {}, 0, 0, 0}, end{"end screens", {}, 0, 0, 0};
   for (int i = 0; i < 120; ++i) bench.Frame(&start);
   std::vector<long> memory;
   for (int level = 0; level < levels; ++level) {

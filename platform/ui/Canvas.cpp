@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/scene/Engine.h"
@@ -50,9 +51,28 @@ RectNode& Canvas::OwnRect() {
   return *rect;
 }
 
+namespace {
+
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool SameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+
+// Every frame asks, and nearly every frame a root canvas already stands
+// where it is put: read, that costs less than the writes that change nothing.
+bool AlreadyPlaced(const RectNode& rect, const Node& node, const Vec2& screenSize, float scale) {
+  const Vec2 centre{0.5f, 0.5f};
+  if (node.Parent() != nullptr || !rect.PlacedByCanvas()) return false;
+  if (!(rect.AnchorMin() == centre && rect.AnchorMax() == centre && rect.Pivot() == centre)) return false;
+  if (!(rect.SizeDelta() == Vec2{screenSize.x / scale, screenSize.y / scale})) return false;
+  return SameBits(node.LocalPosition(), {screenSize.x / 2, screenSize.y / 2, 0}) &&
+         SameBits(node.LocalRotation(), Quat::Identity()) && SameBits(node.LocalScale(), {scale, scale, scale});
+}
+
+}  // namespace
+
 void Canvas::PlaceOnScreen(const Vec2& screenSize) {
   RectNode* rect = &OwnRect();
   float scale = ScaleFactorFor(screenSize);
+  if (AlreadyPlaced(*rect, GetNode(), screenSize, scale)) return;
   rect->SetPlacedByCanvas(true);
   rect->SetAnchors({0.5f, 0.5f});
   rect->SetPivot({0.5f, 0.5f});

@@ -230,6 +230,45 @@ TEST(UiSystemTest, AfterAnyChangeTheFramesLayoutIsWhatAFullLayoutGives) {
   }
 }
 
+TEST(UiSystemTest, ACanvasDisturbedBySomethingElseCoversTheScreenAgainNextFrame) {
+  struct Case {
+    const char* change;
+    std::function<void(TestScreen&)> apply;
+  };
+  const Case cases[] = {
+      {"moved", [](TestScreen& t) { t.canvas->GetNode().SetLocalPosition({30, -20, 0}); }},
+      {"turned", [](TestScreen& t) { t.canvas->GetNode().SetLocalRotation(Quat::FromEuler({0, 0, 10})); }},
+      {"scaled", [](TestScreen& t) { t.canvas->GetNode().SetLocalScale({2, 2, 2}); }},
+      {"resized", [](TestScreen& t) { t.Get<RectNode>("Canvas").SetSizeDelta({100, 100}); }},
+      {"its pivot moved", [](TestScreen& t) { t.Get<RectNode>("Canvas").SetPivot({0, 0}); }},
+      {"put under a scaled, moved parent",
+       [](TestScreen& t) {
+         SceneObject* holder = t.engine.CreateObject("Holder");
+         holder->GetNode().SetLocalScale({2, 2, 2});
+         holder->GetNode().SetLocalPosition({5, 5, 0});
+         t.canvas->GetNode().SetParent(&holder->GetNode(), true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    TestScreen fixture;
+    fixture.engine.Step(kFrame);
+    fixture.engine.Step(kFrame);
+    // Where things are on the screen, by the canvas's own paths wherever it now hangs.
+    auto onScreen = [&fixture] {
+      std::map<std::string, Rect> shown;
+      for (auto& [path, rect] : fixture.Snapshot()) {
+        if (path.ends_with(" on screen")) shown[path.starts_with("Holder/") ? path.substr(7) : path] = rect;
+      }
+      return shown;
+    };
+    auto before = onScreen();
+    c.apply(fixture);
+    fixture.engine.Step(kFrame);
+    ExpectSame(onScreen(), before);
+  }
+}
+
 TEST(UiSystemTest, AnUnchangedInterfaceIsNotLaidOutAgain) {
   TestScreen screen;
   Engine& engine = screen.engine;
