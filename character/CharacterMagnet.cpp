@@ -1,11 +1,11 @@
 #include "character/CharacterMagnet.h"
 
 #include <cmath>
-#include <typeinfo>
 
 #include "core/BusSystem.h"
 #include "core/Const.h"
 #include "core/Currency.h"
+#include "platform/scene/ComponentCast.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/physics/Collider.h"
@@ -82,9 +82,8 @@ void CharacterMagnet::PullOnce() {
     Platform::SceneObject& pickup = currency->Object();
     if (pickup.IsDestroying() || !pickup.CompareTag(GlamDash::Const::CURRENCY_TAG)) continue;
     for (const auto& component : pickup.Components()) {
-      // Collider is final: its type alone says it, cheaper than a cast.
-      if (typeid(*component) != typeid(Platform::Collider)) continue;
-      auto* volume = static_cast<Platform::Collider*>(component.get());
+      auto* volume = Platform::CastComponent<Platform::Collider>(component.get());
+      if (volume == nullptr) continue;
       if (!volume->IsActiveAndEnabled() || volume->IsDestroying()) continue;
       if (volume->isTrigger && !triggersCount) continue;
       const Platform::WorldShape shape = volume->GetWorldShape();

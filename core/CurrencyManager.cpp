@@ -81,9 +81,8 @@ void CurrencyManager::HandleRunEnd(bool /*isWin*/) { FlushHeld(); }
 
 void CurrencyManager::FlushHeld() {
   inRun = false;
-  if (!held) return;
-  held = false;
-  GetEngine().Prefs().Save();
+  Platform::PreferenceStore& prefs = GetEngine().Prefs();
+  if (prefs.HasUnsavedChanges()) prefs.Save();
 }
 
 void CurrencyManager::LoadCash() {
@@ -155,11 +154,7 @@ void CurrencyManager::UpdateCurrency(CurrencyType costType, float amount) {
     *balance = static_cast<int>(next);
     Store(costType, *balance);
   }
-  if (inRun) {
-    held = true;
-  } else {
-    GetEngine().Prefs().Save();
-  }
+  if (!inRun) GetEngine().Prefs().Save();
   BusSystem::CallUpdateCoins();
 }
 

@@ -40,7 +40,6 @@ class CurrencyManager : public Platform::Component {
   // Saves what a run held back, if anything.
   void FlushHeld();
   bool inRun = false;
-  bool held = false;
 
   void LoadCash();
   void LoadDiamonds();

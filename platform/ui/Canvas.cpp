@@ -1,7 +1,6 @@
 #include "platform/ui/Canvas.h"
 
 #include <cstring>
-#include <typeinfo>
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -24,7 +23,7 @@ void Canvas::OnDisable() { UiSystem::Of(GetEngine()).RemoveCanvas(*this); }
 bool Canvas::IsRootCanvas() const {
   for (SceneObject* above = Object().Parent(); above != nullptr; above = above->Parent()) {
     for (const auto& component : above->Components()) {
-      if (typeid(*component) == typeid(Canvas)) return false;
+      if (CastComponent<Canvas>(component.get()) != nullptr) return false;
     }
   }
   return true;
@@ -33,11 +32,9 @@ bool Canvas::IsRootCanvas() const {
 float Canvas::ScaleFactor() const { return ScaleFactorFor(UiSystem::Of(GetEngine()).ScreenSize()); }
 
 float Canvas::ScaleFactorFor(const Vec2& screenSize) const {
-  // CanvasScaler is final: its type alone says it, cheaper than a cast.
   for (const auto& component : Object().Components()) {
-    if (typeid(*component) != typeid(CanvasScaler)) continue;
-    const auto* scaler = static_cast<const CanvasScaler*>(component.get());
-    return scaler->IsEnabled() ? scaler->ScaleFor(screenSize) : 1.0f;
+    const auto* scaler = CastComponent<const CanvasScaler>(component.get());
+    if (scaler != nullptr) return scaler->IsEnabled() ? scaler->ScaleFor(screenSize) : 1.0f;
   }
   return 1.0f;
 }
