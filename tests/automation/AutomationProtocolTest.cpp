@@ -276,7 +276,8 @@ TEST_F(AutomationProtocol, ActiveHidesTheSubtreeAndShownFiltersIt) {
 
   Json allCameras = {{"cmd", "find"}, {"component", "VirtualCamera"}};
   Json shownCameras = {{"cmd", "find"}, {"component", "VirtualCamera"}, {"shown", true}};
-  ASSERT_EQ(session.Result(allCameras).size(), 2u);
+  const size_t everyCamera = session.Result(allCameras).size();
+  ASSERT_GE(everyCamera, 2u);
   Json shownBefore = session.Result(shownCameras);
   ASSERT_FALSE(shownBefore.empty());
   Set(session, Path("Cameras"), "active", false);
@@ -284,7 +285,7 @@ TEST_F(AutomationProtocol, ActiveHidesTheSubtreeAndShownFiltersIt) {
   EXPECT_EQ(Get(session, camera, "active"), true);
   EXPECT_EQ(Get(session, camera, "activeInHierarchy"), false);
   EXPECT_EQ(session.Result(shownCameras), Json::array());
-  EXPECT_EQ(session.Result(allCameras).size(), 2u) << "hidden ones count";
+  EXPECT_EQ(session.Result(allCameras).size(), everyCamera) << "hidden ones count";
   EXPECT_EQ(session.ErrorCode({{"cmd", "get"},
                                {"target", {{"component", "VirtualCamera"}, {"shown", true}}},
                                {"field", "priority"}}),
@@ -293,7 +294,8 @@ TEST_F(AutomationProtocol, ActiveHidesTheSubtreeAndShownFiltersIt) {
   EXPECT_EQ(session.Result(shownCameras), shownBefore);
   EXPECT_EQ(session.Result(allCameras),
             Json::parse(R"([{"path": "Cameras/StartCamera", "type": "VirtualCamera"},
-                            {"path": "Cameras/RunCamera", "type": "VirtualCamera"}])"));
+                            {"path": "Cameras/RunCamera", "type": "VirtualCamera"},
+                            {"path": "Canvas/Shop/PreviewCamera", "type": "VirtualCamera"}])"));
   EXPECT_EQ(session.Result({{"cmd", "find"}, {"name", "(Start|Run)Camera"}}).size(), 2u);
   EXPECT_EQ(session.Result({{"cmd", "find"}, {"name", "Camera"}}), Json::array()) << "the regex matches whole names";
   EXPECT_EQ(session.Quit(), 0);

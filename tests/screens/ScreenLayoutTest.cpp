@@ -4,6 +4,8 @@
 
 #include "core/BusSystem.h"
 #include "core/Const.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraSystem.h"
 #include "platform/ui/RectNode.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextLayout.h"
@@ -157,6 +159,48 @@ TEST_F(ScreenLayoutTest, OnTheStartScreenSettingsCodePanelAndShopEveryButtonIsRe
   for (View view : {View{0, 1}, View{0, 0.37f}, View{0, 0}, View{1, 0}, View{2, 0}}) {
     ShowShop(view.tab, view.scroll);
     Check(("shop tab " + std::to_string(view.tab) + " at " + std::to_string(view.scroll)).c_str(), "Canvas/Shop");
+  }
+}
+
+// The catalogue leaves room for the preview character beside it: opening
+// the shop she stands there whole, and each piece bought and worn moves her
+// so that the piece is where the player can see it.
+TEST_F(ScreenLayoutTest, WhileShoppingThePreviewCharacterShowsThePieceBeingDressedBesideTheCatalogue) {
+  struct Piece {
+    const char* item;
+    float height;  // of the piece on her body
+  };
+  const Piece pieces[] = {{"Hair_1", 1.7f},  {"Dress_1", 1.05f},    {"Shoes_1", 0.1f}, {"Legs_1", 0.48f},
+                          {"Eyes_1", 1.64f}, {"Accessory_1", 1.2f}, {"Hair_0", 1.7f}};
+  for (Platform::Vec2 size : {Platform::Vec2{640, 1136}, Platform::Vec2{720, 1280}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.x)));
+    StartFresh();
+    Platform::UiSystem::Of(*engine).SetScreenSize(size);
+    Wallet().UpdateCurrency(CurrencyType::SC, 50000);
+    Wallet().UpdateCurrency(CurrencyType::HC, 50000);
+    ASSERT_TRUE(Tap("Canvas/MainMenu/ShopButton"));
+    Wait(1);
+    Rect catalogue = Visible(*Find("Canvas/Shop/Scroll"));
+    Rect stage{0, Visible(*Find("Canvas/Shop/Bottom")).Max().y, catalogue.x, 0};
+    stage.height = Visible(*Find("Canvas/Shop/Tabs")).y - stage.y;
+    Platform::Node& preview = Find("ShopCharacter")->GetNode();
+    auto expectInView = [&](float height, const std::string& what) {
+      Platform::Camera* camera = Platform::CameraSystem::MainCamera(*engine);
+      ASSERT_NE(camera, nullptr);
+      Platform::Vec3 at = camera->WorldToScreenPoint(preview.TransformPoint({0, height, 0}));
+      EXPECT_GT(at.z, 0) << what;
+      EXPECT_TRUE(stage.Contains({at.x, at.y})) << what << " at " << at.x << ", " << at.y;
+    };
+    expectInView(0.05f, "her feet on opening");
+    expectInView(1.85f, "her head on opening");
+    for (const Piece& piece : pieces) {
+      ASSERT_TRUE(Tap(std::string("Canvas/Shop/Scroll/Content/Outfits/") + piece.item));
+      Wait(1);
+      expectInView(piece.height, piece.item);
+    }
+    ASSERT_TRUE(Tap("Canvas/Shop/Header/CloseButton"));
+    Wait(0.5f);
+    EXPECT_FALSE(Find("Canvas/Shop/PreviewCamera")->ActiveInHierarchy());
   }
 }
 
