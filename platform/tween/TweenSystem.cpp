@@ -32,6 +32,22 @@ Quat Slerp(const Quat& from, const Quat& to, float t) {
 
 }  // namespace
 
+// Inline: every running tween and sequence asks every frame.
+inline bool TweenSystem::Resolve(const TweenRecord& record, SceneObject*& object, Component*& component) const {
+  object = nullptr;
+  component = nullptr;
+  switch (record.targetKind) {
+    case TargetKind::None: return true;
+    case TargetKind::Object:
+      object = engine.ResolveObject(record.target);
+      return object != nullptr;
+    case TargetKind::Component:
+      component = engine.ResolveComponent(record.target);
+      return component != nullptr;
+  }
+  return false;
+}
+
 TweenSystem::TweenSystem(Engine& owner) : engine(owner) {
   freeSlots.reserve(kInitialCapacity);
   running.reserve(kInitialCapacity);
@@ -270,21 +286,6 @@ bool TweenSystem::Place(const TweenId& sequenceId, const TweenId& childId, Seque
 }
 
 // ---------------------------------------------------------------- targets and values
-
-bool TweenSystem::Resolve(const TweenRecord& record, SceneObject*& object, Component*& component) const {
-  object = nullptr;
-  component = nullptr;
-  switch (record.targetKind) {
-    case TargetKind::None: return true;
-    case TargetKind::Object:
-      object = engine.ResolveObject(record.target);
-      return object != nullptr;
-    case TargetKind::Component:
-      component = engine.ResolveComponent(record.target);
-      return component != nullptr;
-  }
-  return false;
-}
 
 void TweenSystem::Capture(TweenRecord& record, SceneObject* object, Component* component) {
   switch (record.kind) {
