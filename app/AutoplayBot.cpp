@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "app/RowMax.h"
 #include "character/CharacterMovement.h"
 #include "character/GuyCollect.h"
 #include "character/Movable.h"
@@ -54,69 +55,6 @@ const CollectibleData* WornOfType(const std::vector<CollectibleData>& worn, Coll
 }
 
 bool SamePiece(const CollectibleData& a, const CollectibleData& b) { return a.Type == b.Type && a.ID == b.ID; }
-
-// Range maximum over a row of cells, with where it is, in O(1) a query.
-class RowMax {
- public:
-  void Build(const std::array<float, 33>& values) {
-    for (int i = 0; i < kN; ++i) table[0][i] = i;
-    for (int level = 1; (1 << level) <= kN; ++level) {
-      for (int i = 0; i + (1 << level) <= kN; ++i) {
-        int a = table[level - 1][i];
-        int b = table[level - 1][i + (1 << (level - 1))];
-        table[level][i] = values[b] > values[a] ? b : a;
-      }
-    }
-    row = &values;
-  }
-  // The best cell in [from, to], ties to the left.
-  int Best(int from, int to) const {
-    int span = to - from + 1;
-    int level = 31 - __builtin_clz(static_cast<unsigned>(span));
-    int a = table[level][from];
-    int b = table[level][to - (1 << level) + 1];
-    return (*row)[b] > (*row)[a] ? b : a;
-  }
-
- private:
-  static constexpr int kN = 33;
-  std::array<std::array<int, kN>, 6> table{};
-  const std::array<float, 33>* row = nullptr;
-};
-
-// The best cell in [from, to], ties to the left, as RowMax answers it: for
-// a few cells a look at each is cheaper than building the table.
-int LeftmostBest(const std::array<float, 33>& values, int from, int to) {
-  int best = from;
-  for (int i = from + 1; i <= to; ++i) {
-    if (values[static_cast<std::size_t>(i)] > values[static_cast<std::size_t>(best)]) best = i;
-  }
-  return best;
-}
-
-// For each cell, the best cell within reach on either side, ties to the
-// left: one pass with a queue of candidates whose values fall off.
-void BestWithin(const std::array<float, 33>& values, int reach, std::array<int, 33>& out) {
-  constexpr int n = 33;
-  std::array<int, n> queue{};
-  int head = 0;
-  int tail = 0;
-  int pushed = 0;
-  for (int c = 0; c < n; ++c) {
-    const int hi = std::min(n - 1, c + reach);
-    const int lo = std::max(0, c - reach);
-    for (; pushed <= hi; ++pushed) {
-      // An equal value stays: the one to its left wins the tie.
-      while (tail > head && values[static_cast<std::size_t>(queue[static_cast<std::size_t>(tail - 1)])] <
-                                values[static_cast<std::size_t>(pushed)]) {
-        --tail;
-      }
-      queue[static_cast<std::size_t>(tail++)] = pushed;
-    }
-    while (queue[static_cast<std::size_t>(head)] < lo) ++head;
-    out[static_cast<std::size_t>(c)] = queue[static_cast<std::size_t>(head)];
-  }
-}
 
 // Up to this reach a row's cells look at their few neighbours one by one.
 constexpr int kScanReach = 2;
@@ -386,33 +324,29 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
     const bool last = k + 1 == n;
     float dz = !last ? std::max(0.0f, rows[k + 1].z - row.zOut) : 0;
     int reach = static_cast<int>(dz / speed * kMaxSideSpeed / cellWidth);
-    // With no reach every cell goes straight on: walls only narrow a range
-    // towards its own cell.
-    const bool choosing = !last && reach > 0;
-    // No wall between: every cell's choice is a plain window around it.
-    bool open = false;
-    if (choosing) {
-      wallsBetween(row.zOut, rows[k + 1].z);
-      open = across.empty();
-      if (open) {
-        BestWithin(best[k + 1], reach, scratch.within);
-      } else if (reach > kScanReach) {
-        window.Build(best[k + 1]);
-      }
-    }
-    for (int c = 0; c < kCells; ++c) {
-      int to = c;
-      if (open) {
-        to = scratch.within[static_cast<std::size_t>(c)];
-      } else if (choosing) {
+    // Where each cell goes on to. With no reach every cell goes straight
+    // on: walls only narrow a range towards its own cell.
+    std::array<int, kCells>& to = next[k];
+    if (last || reach <= 0) {
+      for (int c = 0; c < kCells; ++c) to[static_cast<std::size_t>(c)] = c;
+    } else if (wallsBetween(row.zOut, rows[k + 1].z); across.empty()) {
+      // No wall between: every cell's choice is a plain window around it.
+      RowMax::BestWithin(best[k + 1], reach, to);
+    } else {
+      if (reach > kScanReach) window.Build(best[k + 1]);
+      for (int c = 0; c < kCells; ++c) {
         int lo = std::max(0, c - reach);
         int hi = std::min(kCells - 1, c + reach);
         clip(c, lo, hi);
-        to = reach > kScanReach ? window.Best(lo, hi) : LeftmostBest(best[k + 1], lo, hi);
+        to[static_cast<std::size_t>(c)] = reach > kScanReach ? window.Best(lo, hi) : RowMax::LeftmostBest(best[k + 1], lo, hi);
       }
-      next[k][static_cast<std::size_t>(c)] = to;
-      bool hit = row.reach >= 0 && std::abs(cellX[static_cast<std::size_t>(c)] - row.x) <= row.reach;
-      best[k][static_cast<std::size_t>(c)] = (hit ? row.value : 0.0f) + (!last ? best[k + 1][static_cast<std::size_t>(to)] : 0.0f);
+    }
+    std::array<float, kCells>& here = best[k];
+    const std::array<float, kCells>& after = best[k + 1];
+    for (int c = 0; c < kCells; ++c) {
+      const std::size_t at = static_cast<std::size_t>(c);
+      const bool hit = row.reach >= 0 && std::abs(cellX[at] - row.x) <= row.reach;
+      here[at] = (hit ? row.value : 0.0f) + (!last ? after[static_cast<std::size_t>(to[at])] : 0.0f);
     }
   }
   // From where she stands to the first row.
@@ -423,8 +357,7 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
   int hi = std::min(kCells - 1, herCell + reach);
   wallsBetween(her.z, rows[0].z);
   clip(herCell, lo, hi);
-  window.Build(best[0]);
-  int cell = window.Best(lo, hi);
+  int cell = RowMax::LeftmostBest(best[0], lo, hi);
   // Prefer staying put among equals: no needless swerves.
   if (best[0][static_cast<std::size_t>(herCell)] >= best[0][static_cast<std::size_t>(cell)] && herCell >= lo &&
       herCell <= hi) {

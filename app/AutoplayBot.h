@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/RowMax.h"
 #include "core/GameTypes.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
@@ -73,7 +74,7 @@ class AutoplayBot {
   const std::vector<TrackThing>& Things() const { return things; }
 
  private:
-  static constexpr int kCells = 33;
+  static constexpr int kCells = RowMax::kCells;
 
   void Collect(Platform::Engine& engine);
   void Plan(Platform::Engine& engine, CharacterMovement& heroine);
@@ -101,7 +102,6 @@ class AutoplayBot {
     std::vector<const PlanBand*> across;
     std::vector<std::array<float, kCells>> best;
     std::vector<std::array<int, kCells>> next;
-    std::array<int, kCells> within{};
   };
 
   AutoplayPolicy policy;

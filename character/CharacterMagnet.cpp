@@ -1,6 +1,6 @@
 #include "character/CharacterMagnet.h"
 
-#include <cmath>
+#include <cstdint>
 
 #include "core/BusSystem.h"
 #include "core/Const.h"
@@ -47,25 +47,25 @@ Platform::Sequence CharacterMagnet::Pull() {
 
 namespace {
 
-// Most diamonds of a level are far ahead or behind: a bound on the shape's
-// reach along z, loose enough for any rotation, rules them out before the
-// exact bounds are worked out. It only skips shapes the exact test rejects.
-bool FarAlongTrack(const Platform::WorldShape& shape, float z, float halfDepth) {
-  const Platform::Vec3& h = shape.halfExtents;
-  const Platform::Vec3& s = shape.halfSegment;
-  const Platform::Quat& q = shape.rotation;
-  const float turn = 1 + 3 * (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-  const float box = shape.core == Platform::WorldShape::Core::Box
-                        ? (std::abs(h.x) + std::abs(h.y) + std::abs(h.z)) * turn
-                        : 0.0f;
-  const float segment = shape.core == Platform::WorldShape::Core::Segment ? std::abs(s.z) : 0.0f;
-  const float most = halfDepth + box + segment + std::abs(shape.radius);
-  return std::abs(shape.center.z - z) > 2 * most + 1;
+// A pickup's volume, looked for again whenever components come or go.
+void FindVolume(Platform::SceneObject& pickup, PickupReach& kept, std::uint64_t hierarchy) {
+  kept = PickupReach{};
+  kept.hierarchy = hierarchy;
+  for (const auto& component : pickup.Components()) {
+    auto* volume = Platform::CastComponent<Platform::Collider>(component.get());
+    if (volume == nullptr) continue;
+    if (!kept.volume.IsNull()) {
+      kept.several = true;
+      return;
+    }
+    kept.volume = volume->Id();
+  }
 }
 
 }  // namespace
 
 void CharacterMagnet::PullOnce() {
+  Platform::Engine& engine = GetEngine();
   Platform::Node& node = GetNode();
   Platform::Vec3 centre = node.Position();
   Platform::Vec3 halfExtents = node.LocalScale() * kReachPerScale;
@@ -73,23 +73,46 @@ void CharacterMagnet::PullOnce() {
   // Widened past the touching tolerance: a volume outside it cannot overlap.
   const Platform::Vec3 slack{1e-3f, 1e-3f, 1e-3f};
   const Platform::Bounds reach{centre - halfExtents - slack, centre + halfExtents + slack};
-  const bool triggersCount = Platform::PhysicsSystem::Of(GetEngine()).QueriesHitTriggers();
+  const bool triggersCount = Platform::PhysicsSystem::Of(engine).QueriesHitTriggers();
+  const std::uint64_t hierarchy = engine.HierarchyVersion();
+  auto pullIfTouching = [&](Platform::SceneObject& pickup, const Platform::WorldShape& shape,
+                            const Platform::Bounds& bounds) {
+    if (!reach.Intersects(bounds) || !Platform::ShapeQueries::Overlap(box, shape)) return;
+    Platform::Tween::Move(pickup, centre, kPullSeconds);
+  };
+  auto seen = [&](const Platform::Collider& volume) {
+    return volume.IsActiveAndEnabled() && !volume.IsDestroying() && (!volume.isTrigger || triggersCount);
+  };
   // What a box overlap on every layer finds among the shown pickups' volumes.
-  for (const Platform::HandleId& id : CurrencyPickups::Of(GetEngine()).Shown()) {
+  for (CurrencyPickups::Shown& each : CurrencyPickups::Of(engine).All()) {
     // The handle is a Currency's own; a destroyed one is null.
-    auto* currency = static_cast<Currency*>(Platform::ResolveComponent(id));
+    auto* currency = static_cast<Currency*>(Platform::ResolveComponent(each.currency));
     if (currency == nullptr || currency->data.Type != GlamDash::CurrencyType::HC) continue;
     Platform::SceneObject& pickup = currency->Object();
-    if (pickup.IsDestroying() || !pickup.CompareTag(GlamDash::Const::CURRENCY_TAG)) continue;
-    for (const auto& component : pickup.Components()) {
-      auto* volume = Platform::CastComponent<Platform::Collider>(component.get());
-      if (volume == nullptr) continue;
-      if (!volume->IsActiveAndEnabled() || volume->IsDestroying()) continue;
-      if (volume->isTrigger && !triggersCount) continue;
-      const Platform::WorldShape shape = volume->GetWorldShape();
-      if (FarAlongTrack(shape, centre.z, halfExtents.z + slack.z)) continue;
-      if (!reach.Intersects(shape.GetBounds()) || !Platform::ShapeQueries::Overlap(box, shape)) continue;
-      Platform::Tween::Move(pickup, centre, kPullSeconds);
+    PickupReach& kept = each.reach;
+    if (kept.hierarchy != hierarchy) FindVolume(pickup, kept, hierarchy);
+    auto* volume = kept.several ? nullptr : static_cast<Platform::Collider*>(Platform::ResolveComponent(kept.volume));
+    // Most diamonds of a level stand still far ahead or behind her: what
+    // their shape reached along the track when last worked out rules them
+    // out until they move or change, whatever else holds.
+    const std::uint64_t placement = pickup.GetNode().WorldVersion();
+    if (volume != nullptr && kept.Holds(*volume, placement) && (kept.maxZ < reach.min.z || kept.minZ > reach.max.z)) {
+      continue;
     }
+    if (pickup.IsDestroying() || !pickup.CompareTag(GlamDash::Const::CURRENCY_TAG)) continue;
+    if (kept.several) {
+      for (const auto& component : pickup.Components()) {
+        auto* other = Platform::CastComponent<Platform::Collider>(component.get());
+        if (other == nullptr || !seen(*other)) continue;
+        const Platform::WorldShape shape = other->GetWorldShape();
+        pullIfTouching(pickup, shape, shape.GetBounds());
+      }
+      continue;
+    }
+    if (volume == nullptr || !seen(*volume)) continue;
+    const Platform::WorldShape shape = volume->GetWorldShape();
+    const Platform::Bounds bounds = shape.GetBounds();
+    kept.Keep(*volume, placement, bounds);
+    pullIfTouching(pickup, shape, bounds);
   }
 }

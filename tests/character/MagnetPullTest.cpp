@@ -108,3 +108,50 @@ TEST_F(MagnetPullTest, SwitchingOnAgainAfterItsNodeWasHiddenStartsAFreshPull) {
 }
 
 }  // namespace
+
+// A diamond looked at while far away must still be pulled once something
+// brings its volume within reach: it moved, its parent moved, its volume
+// grew, or it got a second volume.
+TEST_F(MagnetPullTest, AFarDiamondIsPulledOnceItsVolumeComesWithinReach) {
+  struct Case {
+    const char* what;
+    void (*change)(Platform::Engine&, Platform::SceneObject& diamond, Platform::SceneObject& holder);
+  };
+  const Case cases[] = {
+      {"moved", [](Platform::Engine&, Platform::SceneObject& diamond,
+                   Platform::SceneObject&) { diamond.GetNode().SetLocalPosition({0, 0, 2}); }},
+      {"its parent moved", [](Platform::Engine&, Platform::SceneObject&,
+                              Platform::SceneObject& holder) { holder.GetNode().SetLocalPosition({0, 0, -8}); }},
+      {"its volume grew", [](Platform::Engine&, Platform::SceneObject& diamond,
+                             Platform::SceneObject&) { diamond.GetComponent<Platform::Collider>()->SetSize({1, 1, 18}); }},
+      {"its volume moved", [](Platform::Engine&, Platform::SceneObject& diamond,
+                              Platform::SceneObject&) { diamond.GetComponent<Platform::Collider>()->SetCenter({0, 0, -8}); }},
+      {"a second volume", [](Platform::Engine& engine, Platform::SceneObject& diamond, Platform::SceneObject&) {
+         Platform::Engine::BuildScope scope(engine);
+         auto* second = diamond.AddComponent<Platform::Collider>();
+         second->SetCenter({0, 0, -8});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Platform::SceneObject* holder = nullptr;
+    Platform::SceneObject* diamond = nullptr;
+    {
+      Platform::Engine::BuildScope scope(engine);
+      holder = engine.CreateObject("Holder");
+      diamond = Pickup(CurrencyType::HC, {0, 0, 10});
+      diamond->GetNode().SetParent(&holder->GetNode(), false);
+    }
+    engine.Step(kFrame);
+    BusSystem::CallMagnetActivate();
+    Run(0.2f);
+    ASSERT_FLOAT_EQ(diamond->GetNode().Position().z, 10) << "out of reach at first";
+    c.change(engine, *diamond, *holder);
+    Run(0.6f);
+    EXPECT_LT((diamond->GetNode().Position() - magnetObject->GetNode().Position()).Length(), 1.0f)
+        << "pulled from 10 units to her";
+    BusSystem::CallMagnetDeactivate();
+    engine.Destroy(holder);
+    engine.Step(kFrame);
+  }
+}
