@@ -85,8 +85,10 @@ void PhysicsSystem::Add(Collider& collider) {
   joined.collider = Ref<Collider>(&collider);
   // Its body as of now; any later change to the hierarchy looks again.
   joined.body = Ref<Body>(collider.AttachedBody());
+  joined.object = collider.Object().Id();
   tracked.push_back(joined);
   trackedIndex.emplace(key, index);
+  LinkToObject(index);
   if (!joined.body.Id().IsNull()) bodyVolumes.push_back(index);
   engine.WatchPlacement(collider.GetNode());
   Mark(index);
@@ -107,6 +109,25 @@ void PhysicsSystem::Remove(Collider& collider) {
 void PhysicsSystem::Reshape(const Collider& collider) {
   auto found = trackedIndex.find(collider.Id().Key());
   if (found != trackedIndex.end()) Mark(found->second);
+}
+
+// Appended: the newest record has the highest index, so each slot's list
+// stays in joining order.
+void PhysicsSystem::LinkToObject(std::size_t index) {
+  std::uint32_t slot = tracked[index].object.index;
+  if (slot >= objectFirst.size()) objectFirst.resize(slot + 1, kNoRecord);
+  std::size_t* link = &objectFirst[slot];
+  while (*link != kNoRecord) link = &tracked[*link].nextOnObject;
+  *link = index;
+}
+
+// After the records moved; the slots of dropped ones were cleared before.
+void PhysicsSystem::RelinkObjects() {
+  for (Tracked& each : tracked) {
+    each.nextOnObject = kNoRecord;
+    objectFirst[each.object.index] = kNoRecord;
+  }
+  for (std::size_t i = 0; i < tracked.size(); ++i) LinkToObject(i);
 }
 
 void PhysicsSystem::Mark(std::size_t index) {
@@ -203,12 +224,12 @@ void PhysicsSystem::CollectChanges() {
   if (goneCount > 0 && (goneCount >= 64 || goneCount * 8 >= tracked.size())) CompactTracked();
   engine.TakeMovedNodes(movedScratch);
   for (const HandleId& id : movedScratch) {
-    SceneObject* object = engine.ResolveObject(id);
-    if (object == nullptr) continue;
-    for (const auto& component : object->Components()) {
-      if (CastComponent<Collider>(component.get()) == nullptr) continue;
-      auto found = trackedIndex.find(component->Id().Key());
-      if (found != trackedIndex.end()) Mark(found->second);
+    if (id.index >= objectFirst.size()) continue;
+    // A slot's list may still hold records of an earlier object there, or
+    // of volumes that left: only this object's live records are marked.
+    for (std::size_t at = objectFirst[id.index]; at != kNoRecord; at = tracked[at].nextOnObject) {
+      const Tracked& each = tracked[at];
+      if (!each.gone && each.object == id) Mark(at);
     }
   }
 }
@@ -218,6 +239,7 @@ void PhysicsSystem::CompactTracked() {
   // joining order of the rest.
   constexpr std::size_t kGone = static_cast<std::size_t>(-1);
   trackedRemap.resize(tracked.size());
+  for (const Tracked& each : tracked) objectFirst[each.object.index] = kNoRecord;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < tracked.size(); ++i) {
     Tracked& each = tracked[i];
@@ -237,8 +259,9 @@ void PhysicsSystem::CompactTracked() {
     ++kept;
   }
   goneCount = 0;
-  if (kept == tracked.size()) return;
   tracked.resize(kept);
+  RelinkObjects();
+  if (kept == trackedRemap.size()) return;
   auto remap = [this](std::size_t& index) {
     index = trackedRemap[index];
     return index == kGone;

@@ -92,6 +92,8 @@ class PhysicsSystem : public FrameSystem {
     Vec3 motion;      // since the previous step; zero when not swept
     Vec3 lastCenter;  // at the previous step
     Ref<Body> body;   // the nearest body, as of bodyVersion
+    HandleId object;  // the volume's object, whose moves mark it
+    std::size_t nextOnObject = kNoRecord;  // the next record of the same object's slot
     bool shaped = false;     // shape and bounds are worked out
     bool sampled = false;    // took part in a step, so its motion can be swept
     bool sweepable = false;  // was there at the previous step and did not teleport
@@ -99,6 +101,7 @@ class PhysicsSystem : public FrameSystem {
     bool moving = false;     // among the movers, not the still volumes
     bool gone = false;       // left: skipped until its record is dropped
   };
+  static constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
   // A still volume's reach along the track (z).
   struct StillItem {
     float minZ = 0;
@@ -119,6 +122,8 @@ class PhysicsSystem : public FrameSystem {
 
   void CollectChanges();
   void Mark(std::size_t index);
+  void LinkToObject(std::size_t index);
+  void RelinkObjects();
   void CompactTracked();
   void RefreshBodies();
   void Refresh(double now);
@@ -150,6 +155,9 @@ class PhysicsSystem : public FrameSystem {
   // In joining order; records of volumes that left are dropped in bulk.
   std::vector<Tracked> tracked;
   std::unordered_map<std::uint64_t, std::size_t> trackedIndex;  // by volume key, for those still in
+  // By object slot: the first record there, in joining order, so a moved
+  // object finds its volumes without looking at its components.
+  std::vector<std::size_t> objectFirst;
   std::size_t goneCount = 0;
   std::vector<Ref<Body>> bodies;
   std::vector<PairKey> touching;  // sorted

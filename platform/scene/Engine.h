@@ -301,12 +301,16 @@ class Engine {
   struct OrderedId {
     std::uint64_t creationIndex = 0;
     HandleId id;
+    // In frameOrder, the component's live flag as of its last switch, so a
+    // frame skips hidden components without resolving them.
+    bool live = false;
   };
   static bool LaterCreated(const OrderedId& a, const OrderedId& b) { return a.creationIndex > b.creationIndex; }
   std::vector<OrderedId> firstFrameQueue;
   std::vector<OrderedId> firstFrameDeferred;
   std::vector<OrderedId> frameOrder;
   bool frameOrderDirty = false;
+  void MirrorLive(const Component& component);
   ScratchPool<SceneObject*> objectScratch;
   ScratchPool<HandleId> idScratch;
   std::uint64_t hierarchyVersion = 1;

@@ -39,6 +39,7 @@ void Engine::RunFirstFrames() {
     component->started = true;
     auto at = std::upper_bound(frameOrder.begin(), frameOrder.end(), next,
                                [](const OrderedId& a, const OrderedId& b) { return a.creationIndex < b.creationIndex; });
+    next.live = true;
     frameOrder.insert(at, next);
     component->OnFirstFrame();
   }
@@ -51,8 +52,14 @@ void Engine::RunFirstFrames() {
 
 void Engine::RunFrames() {
   // By index over what was there when the pass began; only first frames add.
-  for (std::size_t i = 0, count = frameOrder.size(); i < count && i < frameOrder.size(); ++i) {
-    HandleId id = frameOrder[i].id;
+  const std::size_t count = frameOrder.size();
+  for (std::size_t i = 0;; ++i) {
+    // Hidden components are passed over by their mirrored flag, unresolved.
+    const OrderedId* entries = frameOrder.data();
+    const std::size_t end = std::min(count, frameOrder.size());
+    while (i < end && !entries[i].live) ++i;
+    if (i >= end) return;
+    HandleId id = entries[i].id;
     Component* component = ResolveComponent(id);
     if (component == nullptr) {
       frameOrderDirty = true;
@@ -63,6 +70,12 @@ void Engine::RunFrames() {
     Component* after = ResolveComponent(id);
     if (after == nullptr || after->noFrameStep) frameOrderDirty = true;
   }
+}
+
+void Engine::MirrorLive(const Component& component) {
+  auto at = std::lower_bound(frameOrder.begin(), frameOrder.end(), component.creationIndex,
+                             [](const OrderedId& each, std::uint64_t index) { return each.creationIndex < index; });
+  if (at != frameOrder.end() && at->id == component.id) at->live = component.live;
 }
 
 void Engine::CompactFrameOrder() {

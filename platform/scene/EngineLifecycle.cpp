@@ -20,6 +20,7 @@ bool Engine::ShouldBeLive(const Component& component) const {
 void Engine::Notify(Component& component, bool wantLive) {
   if (component.live == wantLive) return;
   component.live = wantLive;
+  if (component.started) MirrorLive(component);
   if (wantLive && !component.started && !component.awaitingFirstFrame) {
     component.awaitingFirstFrame = true;
     firstFrameQueue.push_back({component.creationIndex, component.id});

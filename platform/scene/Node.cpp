@@ -1,6 +1,7 @@
 #include "platform/scene/Node.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/scene/Engine.h"
@@ -111,9 +112,32 @@ void Node::Invalidate() {
   for (Node* child : children) child->Invalidate();
 }
 
+namespace {
+
+// An unturned node's axes are its scale alone. Adding +0 turns a -0 into +0
+// as the rotation would, so both ways give the same bits.
+bool Unturned(const Quat& q) {
+  constexpr Quat identity{};
+  return SameBits(q, identity);
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void ScaledAxes(const Quat& rotation, const Vec3& scale, Vec3 (&out)[3]) {
+  const float along[3] = {scale.x, scale.y, scale.z};
+  if (Unturned(rotation) && Finite(scale)) {
+    constexpr Vec3 zero{};
+    for (int i = 0; i < 3; ++i) out[i] = kUnit[i] * along[i] + zero;
+    return;
+  }
+  for (int i = 0; i < 3; ++i) out[i] = rotation.Rotate(kUnit[i] * along[i]);
+}
+
+}  // namespace
+
 void Node::Recompute() const {
-  Vec3 scaledAxes[3] = {localRotation.Rotate(kUnit[0] * localScale.x), localRotation.Rotate(kUnit[1] * localScale.y),
-                        localRotation.Rotate(kUnit[2] * localScale.z)};
+  Vec3 scaledAxes[3];
+  ScaledAxes(localRotation, localScale, scaledAxes);
   if (parent == nullptr) {
     world.position = localPosition;
     world.rotation = localRotation;

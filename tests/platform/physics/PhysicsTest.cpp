@@ -515,3 +515,34 @@ TEST_F(PhysicsFixture, AStillVolumeIsMetOnceItsOwnValuesOrItsParentBringItOver) 
     EXPECT_EQ(toucher->met, std::vector<std::string>{"Piece"}) << c.name;
   }
 }
+
+TEST_F(PhysicsFixture, EveryLiveVolumeOfAMovedObjectIsMetWhicheverLeftOrJoinedThatFrame) {
+  PhysicsSystem::Of(engine).SetMaxSweepSpeed(0);
+  SceneObject* heroine = Heroine({0, 0, 0});
+  auto* toucher = heroine->GetComponent<Toucher>();
+  SceneObject* multi = Volume("Multi", {0, 0, 20}, {1, 1, 1});
+  auto* off = multi->GetComponent<Collider>();
+  auto* rejoined = multi->AddComponent<Collider>();
+  auto* destroyed = multi->AddComponent<Collider>();
+  Run(1);
+  off->SetEnabled(false);
+  rejoined->SetEnabled(false);
+  rejoined->SetEnabled(true);
+  engine.Destroy(destroyed);
+  multi->AddComponent<Collider>();
+  multi->GetNode().SetLocalPosition({0, 0, 0});
+  Run(1);
+  EXPECT_EQ(toucher->met, (std::vector<std::string>{"Multi", "Multi"})) << "the one that came back and the new one";
+
+  // A later object in the same slot is found by its own moves only.
+  std::uint32_t slot = multi->Id().index;
+  engine.Destroy(multi);
+  Run(1);
+  SceneObject* reborn = Volume("Reborn", {0, 0, 20}, {1, 1, 1});
+  ASSERT_EQ(reborn->Id().index, slot);
+  Run(1);
+  reborn->GetNode().SetLocalPosition({0, 0, 0});
+  toucher->met.clear();
+  Run(1);
+  EXPECT_EQ(toucher->met, std::vector<std::string>{"Reborn"});
+}

@@ -57,6 +57,17 @@ class Switcher : public Component {
   }
 };
 
+// Runs whatever it is given in its per-frame step.
+class Actor : public Component {
+ public:
+  std::function<void()> act;
+
+ protected:
+  void OnFrame() override {
+    if (act) act();
+  }
+};
+
 struct EngineFixture : ::testing::Test {
   std::vector<std::string> trace;  // outlives the engine, which reports into it at shutdown
   Engine engine;
@@ -287,4 +298,26 @@ TEST_F(EngineFixture, ABatchIsCreatedInSceneOrderWhateverOrderItWasBuiltIn) {
     AddRecorder(left, "left2");
   }
   EXPECT_EQ(trace, (std::vector<std::string>{"left2:create", "second:create", "left2:enable", "second:enable"}));
+}
+
+TEST_F(EngineFixture, ComponentsSwitchedDuringThePassStepOnlyWhenThePassHasNotReachedThem) {
+  Recorder* before = AddRecorder(engine.CreateObject("Before"), "before");
+  auto* actor = engine.CreateObject("Actor")->AddComponent<Actor>();
+  Recorder* after = AddRecorder(engine.CreateObject("After"), "after");
+  Recorder* last = AddRecorder(engine.CreateObject("Last"), "last");
+  engine.Step(1.0f / 60);
+  before->SetEnabled(false);
+  after->SetEnabled(false);
+  actor->act = [&] {
+    before->SetEnabled(true);
+    after->SetEnabled(true);
+    last->SetEnabled(false);
+  };
+  trace.clear();
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(trace, (std::vector<std::string>{"before:enable", "after:enable", "last:disable", "after:frame"}));
+  actor->act = [&] { last->SetEnabled(true); };
+  trace.clear();
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(trace, (std::vector<std::string>{"before:frame", "last:enable", "after:frame", "last:frame"}));
 }

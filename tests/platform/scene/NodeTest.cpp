@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -199,4 +200,28 @@ TEST(NodeTest, AWatchedNodeIsQueuedAgainOnlyAfterItWasTakenAndNeverOnceGone) {
   t.engine.Destroy(t.parent);
   t.engine.Step(1.0f / 60);
   EXPECT_TRUE(take().empty()) << "neither the unwatched node nor a destroyed one";
+}
+
+TEST(NodeTest, AnUnturnedNodePlacesPointsBitForBitAsTheIdentityTurnWould) {
+  // Negative and signed-zero scales are where a shortcut could lose a sign.
+  const std::vector<Vec3> scales = {{1, 1, 1}, {-1, 2, -0.0f}, {0, -3, 1e-40f}, {-2.5f, -1e30f, 0.5f}};
+  const std::vector<Vec3> points = {{0, 0, 0}, {-0.0f, 1, -2}, {3, -0.0f, 0}};
+  const Vec3 unit[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (const Vec3& scale : scales) {
+    Engine engine;
+    SceneObject* root = engine.CreateObject("Root");
+    const Vec3 at{-0.0f, -0.0f, -0.0f};  // adding it keeps every zero's sign
+    root->GetNode().SetLocalPosition(at);
+    root->GetNode().SetLocalScale(scale);
+    const float along[3] = {scale.x, scale.y, scale.z};
+    Vec3 axes[3];
+    for (int i = 0; i < 3; ++i) axes[i] = Quat{}.Rotate(unit[i] * along[i]);
+    for (const Vec3& point : points) {
+      Vec3 expected = axes[0] * point.x + axes[1] * point.y + axes[2] * point.z + at;
+      Vec3 placed = root->GetNode().TransformPoint(point);
+      EXPECT_EQ(std::memcmp(&placed, &expected, sizeof(Vec3)), 0)
+          << "scale " << scale.x << "," << scale.y << "," << scale.z << " point " << point.x << "," << point.y
+          << "," << point.z;
+    }
+  }
 }
