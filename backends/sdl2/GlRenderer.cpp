@@ -67,13 +67,17 @@ void main() {
 }
 )";
 
+// A band across the view from the height uFrom (-1..1) to the top.
 constexpr const char* kSkyVertex = R"(
-const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+const vec2 corners[6] = vec2[6](vec2(-1.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0), vec2(-1.0, 0.0), vec2(1.0, 1.0),
+                                vec2(-1.0, 1.0));
+uniform float uFrom;
 out float vHeight;
 void main() {
   vec2 corner = corners[gl_VertexID];
-  vHeight = corner.y * 0.5 + 0.5;
-  gl_Position = vec4(corner, 1.0, 1.0);
+  float y = mix(uFrom, 1.0, corner.y);
+  vHeight = y * 0.5 + 0.5;
+  gl_Position = vec4(corner.x, y, 1.0, 1.0);
 }
 )";
 
@@ -83,9 +87,10 @@ in float vHeight;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 uniform vec4 uDim;
+uniform float uStart;
 out vec4 fragColor;
 void main() {
-  float t = smoothstep(0.25, 1.0, vHeight);
+  float t = smoothstep(uStart, 1.0, vHeight);
   fragColor = vec4(mix(uBottom, uTop, t) * uDim.w + uDim.rgb, 1.0);
 }
 )";
@@ -434,7 +439,7 @@ bool GlRenderer::Initialize(std::string& error) {
             {"uModel", "uViewProjection", "uNormalMatrix", "uColor", "uTowardLight", "uLight", "uAmbientTop",
              "uAmbientBottom", "uCamera", "uAhead", "uFog", "uFogRange", "uTwoSided", "uDim"},
             error) &&
-      Build(skyProgram, kSkyVertex, kSkyFragment, {"uTop", "uBottom", "uDim"}, error) &&
+      Build(skyProgram, kSkyVertex, kSkyFragment, {"uTop", "uBottom", "uDim", "uFrom", "uStart"}, error) &&
       Build(shadowProgram, kShadowVertex, kShadowFragment, {"uViewProjection", "uCentre", "uRadius", "uDim"}, error) &&
       Build(billboardProgram, kBillboardVertex, kBillboardFragment,
             {"uViewProjection", "uCentre", "uRight", "uUp", "uSize", "uColor", "uShape"}, error) &&
@@ -557,7 +562,37 @@ void GlRenderer::SetFullViewport() {
 
 float GlRenderer::PixelScale() const { return logical.x > 0 ? viewport.width / logical.x : 1; }
 
-void GlRenderer::DrawSky(const Color& top, const Color& bottom) {
+void GlRenderer::DrawSky(const Color& top, const Color& bottom) { DrawSkyBand(top, bottom, -1, 0.25f); }
+
+float GlRenderer::HorizonOnScreen(const Vec3& ahead, const Vec3& right, const Vec3& up, float tanHalfFov,
+                                  float aspect) {
+  // The ray through screen point (x, y) is ahead + x*tanAcross*right +
+  // y*tanUp*up; it is level where its height is 0, lowest at one edge.
+  float tanUp = tanHalfFov, tanAcross = tanHalfFov * aspect;
+  if (up.y < 0.05f || tanUp <= 0) return -1;
+  float lowest = -(ahead.y + tanAcross * std::abs(right.y)) / (tanUp * up.y);
+  return std::clamp(lowest, -1.0f, 1.0f);
+}
+
+void GlRenderer::ClearToHorizon(const Color& bottom) {
+  // The scissor is the viewport (or none on the scene's own target): a
+  // clear of the whole target stays the cheap kind.
+  Color c = dim.Apply(bottom);
+  glClearColor(c.r, c.g, c.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlRenderer::DrawSkyAboveHorizon(const Color& top, const Color& bottom) {
+  float aspect = viewport.height > 0 ? viewport.width / viewport.height : 1;
+  float horizon = HorizonOnScreen(cameraAhead, cameraRight, cameraUp, tanHalfFov, aspect);
+  // A pixel row's worth below: the band's edge stays hidden in the clear.
+  float pixel = viewport.height > 0 ? 2.0f / (viewport.height * sceneScale) : 0;
+  float from = std::max(-1.0f, horizon - pixel);
+  if (from >= 1) return;
+  DrawSkyBand(top, bottom, from, horizon * 0.5f + 0.5f);
+}
+
+void GlRenderer::DrawSkyBand(const Color& top, const Color& bottom, float from, float start) {
   // At the far plane: only where nothing was drawn.
   glDepthMask(GL_FALSE);
   glEnable(GL_DEPTH_TEST);
@@ -567,8 +602,10 @@ void GlRenderer::DrawSky(const Color& top, const Color& bottom) {
   Uniform3(skyProgram["uTop"], top);
   Uniform3(skyProgram["uBottom"], bottom);
   UniformDim(skyProgram["uDim"], dim);
+  glUniform1f(skyProgram["uFrom"], from);
+  glUniform1f(skyProgram["uStart"], start);
   glBindVertexArray(quadVao);  // any VAO: the corners come from gl_VertexID
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
   ++drawCalls;
   glEnable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
@@ -583,6 +620,7 @@ void GlRenderer::SetCamera(const Vec3& position, const Quat& rotation, float fov
   cameraRight = rotation.Rotate({1, 0, 0});
   cameraAhead = rotation.Rotate({0, 0, 1});
   cameraUp = rotation.Rotate({0, 1, 0});
+  tanHalfFov = std::tan(fovDegrees * 3.14159265f / 360.0f);
   meshConstantsSet = false;
 }
 

@@ -69,7 +69,21 @@ class GlRenderer {
   // pixels (a vibration).
   void BeginFrame(int drawableWidth, int drawableHeight, const Rect& viewport, const Vec2& logicalSize,
                   const Vec2& shake);
+  // Over the whole view, darkening upward by the screen's height.
   void DrawSky(const Color& top, const Color& bottom);
+  // The 3D scene's background, under the camera set: everything starts in
+  // the horizon's colour (a clear costs software GL next to nothing), and
+  // the sky is drawn, last, only above the horizon, fading from `bottom`
+  // there to `top`. Below the horizon only the ground shows, so this leaves
+  // most of the screen's pixels out of the sky's drawing.
+  void ClearToHorizon(const Color& bottom);
+  void DrawSkyAboveHorizon(const Color& top, const Color& bottom);
+  // The lowest height on screen (-1 bottom, 1 top) at which a camera with
+  // these axes sees level with its eye, anywhere across the view: below it
+  // every pixel looks downward. -1 when the camera looks too steeply for
+  // that to be found.
+  static float HorizonOnScreen(const Vec3& ahead, const Vec3& right, const Vec3& up, float tanHalfFov,
+                               float aspect);
   void SetCamera(const Vec3& position, const Quat& rotation, float fovDegrees, float nearPlane, float farPlane);
   void SetLighting(const Lighting& lighting) {
     this->lighting = lighting;
@@ -143,6 +157,9 @@ class GlRenderer {
         dim = -1;
   };
   void SetMeshConstants();
+  // The sky between `from` (screen height, -1..1) and the top; its colour
+  // climbs from `bottom` to `top` over the heights `start`..1 (0..1).
+  void DrawSkyBand(const Color& top, const Color& bottom, float from, float start);
 
   MeshUniforms meshUniforms;
   // The frame's camera and light are in the mesh program; only each
@@ -162,6 +179,7 @@ class GlRenderer {
   Mat4 viewProjection;
   Vec3 cameraPosition;
   Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraAhead{0, 0, 1};
+  float tanHalfFov = 0.577f;
   Rect viewport;
   Vec2 logical{720, 1280};
   Vec2 shake;

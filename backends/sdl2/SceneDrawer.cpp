@@ -121,17 +121,26 @@ void SceneDrawer::DrawWidgets(const std::vector<UiDraw>& widgets, GlRenderer& gl
   if (clipped) gl.SetClip({});
 }
 
-void SceneDrawer::DrawSky(const RenderFrame& frame, GlRenderer& gl) {
-  Color top = kDefaultSkyTop;
-  Color bottom = kDefaultSkyBottom;
+void SceneDrawer::SkyColors(const RenderFrame& frame, Color& top, Color& bottom) const {
+  top = kDefaultSkyTop;
+  bottom = kDefaultSkyBottom;
   if (const Material* sky = materials.Find(frame.skyMaterial)) {
     if (auto it = sky->colors.find("top"); it != sky->colors.end()) top = it->second;
     if (auto it = sky->colors.find("bottom"); it != sky->colors.end()) bottom = it->second;
   }
+}
+
+void SceneDrawer::LightFor(const Color& top, const Color& bottom, GlRenderer& gl) {
   Lighting lighting;
   lighting.fog = bottom;
   lighting.ambientTop = {0.3f + top.r * 0.25f, 0.3f + top.g * 0.25f, 0.3f + top.b * 0.25f, 1};
   gl.SetLighting(lighting);
+}
+
+void SceneDrawer::DrawSky(const RenderFrame& frame, GlRenderer& gl) {
+  Color top, bottom;
+  SkyColors(frame, top, bottom);
+  LightFor(top, bottom, gl);
   gl.DrawSky(top, bottom);
 }
 
@@ -197,6 +206,10 @@ void SceneDrawer::DrawShape(const MeshShape& shape, const Mat4& world, const Col
 }
 
 void SceneDrawer::DrawMeshes(const RenderFrame& frame, GlRenderer& gl) {
+  Color skyTop, skyBottom;
+  SkyColors(frame, skyTop, skyBottom);
+  LightFor(skyTop, skyBottom, gl);
+  gl.ClearToHorizon(skyBottom);
   view = View::Of(frame.camera, frame.screenSize);
   translucent.clear();
   opaque.clear();
@@ -217,7 +230,7 @@ void SceneDrawer::DrawMeshes(const RenderFrame& frame, GlRenderer& gl) {
   std::sort(opaque.begin(), opaque.end(), [](const Piece& a, const Piece& b) { return a.distance < b.distance; });
   for (const Piece& each : opaque) gl.DrawMesh(each.primitive, each.world, each.color);
   for (const auto& [ground, radius] : shadows) gl.DrawBlobShadow(ground, radius);
-  DrawSky(frame, gl);
+  gl.DrawSkyAboveHorizon(skyTop, skyBottom);
   std::sort(translucent.begin(), translucent.end(),
             [](const Piece& a, const Piece& b) { return a.distance > b.distance; });
   for (const Piece& each : translucent) gl.DrawMesh(each.primitive, each.world, each.color);

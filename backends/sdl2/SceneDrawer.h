@@ -49,6 +49,8 @@ class SceneDrawer {
 
  private:
   Color MaterialColor(const std::vector<std::string>& slots);
+  void SkyColors(const RenderFrame& frame, Color& top, Color& bottom) const;
+  static void LightFor(const Color& top, const Color& bottom, GlRenderer& gl);
   void DrawSky(const RenderFrame& frame, GlRenderer& gl);
   void DrawMeshes(const RenderFrame& frame, GlRenderer& gl);
   void DrawShape(const MeshShape& shape, const Mat4& world, const Color& base);

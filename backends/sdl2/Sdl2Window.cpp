@@ -100,7 +100,7 @@ int Sdl2Window::DrawingCores() {
   return cores;
 }
 
-Sdl2Window::Sdl2Window(const WindowOptions& options) : drawer(options.contentDir) {}
+Sdl2Window::Sdl2Window() = default;
 
 std::shared_ptr<Sdl2Window> Sdl2Window::Open(const WindowOptions& options, std::string& error) {
   KeepDrawScratchInTheHeap();
@@ -128,7 +128,11 @@ std::shared_ptr<Sdl2Window> Sdl2Window::Open(const WindowOptions& options, std::
   }
   int width = 0, height = 0;
   InitialSize(width, height);
-  std::shared_ptr<Sdl2Window> made(new Sdl2Window(options));
+  std::shared_ptr<Sdl2Window> made(new Sdl2Window());
+  // Loading the GL driver takes most of the window's opening and logs
+  // nothing: the drawer reads its content meanwhile (joined before the log
+  // is written to again, on every way out).
+  std::jthread reading([&made, &options] { made->drawer = std::make_unique<SceneDrawer>(options.contentDir); });
   made->window = SDL_CreateWindow("GlamDash 魅力冲冲冲", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (made->window == nullptr) {
@@ -143,6 +147,7 @@ std::shared_ptr<Sdl2Window> Sdl2Window::Open(const WindowOptions& options, std::
   // The offscreen driver accepts a swap interval and never waits.
   made->vsync = options.vsync && !invisible && SDL_GL_SetSwapInterval(1) == 0;
   made->limiter.SetEnabled(!made->vsync);
+  reading.join();
   Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             (made->vsync ? ", vsync" : ", no vsync: frames paced by a timer"));

@@ -50,7 +50,7 @@ class Sdl2Window {
   Sdl2Window& operator=(const Sdl2Window&) = delete;
 
   GlRenderer& Renderer() { return renderer; }
-  SceneDrawer& Drawer() { return drawer; }
+  SceneDrawer& Drawer() { return *drawer; }
   MixerAudio& Audio() { return audio; }
   ScreenshotWriter& Writer() { return writer; }
   FrameLimiter& Limiter() { return limiter; }
@@ -66,14 +66,14 @@ class Sdl2Window {
   void Swap();
 
  private:
-  explicit Sdl2Window(const WindowOptions& options);
+  Sdl2Window();
 
   SDL_Window* window = nullptr;
   void* context = nullptr;
   void* frameDone = nullptr;  // the fence of the last swapped frame
   bool vsync = false;
   GlRenderer renderer;
-  SceneDrawer drawer;
+  std::unique_ptr<SceneDrawer> drawer;
   MixerAudio audio;
   ScreenshotWriter writer;
   FrameLimiter limiter;

@@ -114,10 +114,19 @@ class Bench {
     }
     return ms;
   }
-  void UntilGameScene() {
-    for (int i = 0; i < 600 && engine->LoadedSceneNames() != std::vector<std::string>{"Game"}; ++i) Frame();
-    Frame();
+  // Paced by the window's own limiter, as playing runs them: the loading
+  // screen's frames take their full 60th of a second each. Returns how long
+  // the first frame of the game scene took.
+  double UntilGameScene(Platform::Sdl2::FrameLimiter& limiter) {
+    for (int i = 0; i < 600 && engine->LoadedSceneNames() != std::vector<std::string>{"Game"}; ++i) {
+      limiter.Wait();
+      Frame();
+      ++loadingFrames;
+    }
+    limiter.Wait();
+    return Frame();
   }
+  int loadingFrames = 0;
   bool Running() const {
     auto* heroine = engine->FindFirst<GlamDash::CharacterMovement>();
     return heroine != nullptr && heroine->isPlaying;
@@ -233,10 +242,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glamdash_window_bench: %s\n", error.c_str());
     return 1;
   }
-  window->Limiter().SetEnabled(false);
+  double opened = Ms(Clock::now() - kProcessStart);
   Bench bench(window);
-  bench.UntilGameScene();
+  double gameMade = Ms(Clock::now() - kProcessStart);
+  double firstGameFrame = bench.UntilGameScene(window->Limiter());
   double firstFrame = Ms(Clock::now() - kProcessStart);
+  window->Limiter().SetEnabled(false);
   cpu_set_t usable;
   CPU_ZERO(&usable);
   int cores = sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : 0;
@@ -244,7 +255,10 @@ int main(int argc, char** argv) {
   std::printf("cores %d of %u (LP_NUM_THREADS %s), %s, 3D at %.0f%% of 720x1280\n", cores,
               std::thread::hardware_concurrency(), threads != nullptr ? threads : "unset",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), window->Renderer().SceneScale() * 100);
-  std::printf("first interactive frame %.0f ms after start\n", firstFrame);
+  std::printf(
+      "first interactive frame %.0f ms after start: window open at %.0f, game made at %.0f, %d loading frames "
+      "paced at 60 Hz, the game's first frame %.0f ms\n",
+      firstFrame, opened, gameMade, bench.loadingFrames, firstGameFrame);
   // The sounds are still being made on other threads: not in the frames' way.
   window->Audio().WaitUntilMade();
 

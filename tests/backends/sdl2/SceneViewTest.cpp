@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "backends/sdl2/SceneDrawer.h"
 
 using namespace Platform;
@@ -47,4 +50,39 @@ TEST(SceneViewTest, LeavesOutOnlyWhatLiesWhollyOutsideTheView) {
       EXPECT_EQ(view.Shows(world, each.radius, each.radius), each.shown);
     }
   }
+}
+
+// Below the height the horizon is found at, the sky is left to the clear:
+// every pixel there must look downward, whichever way the camera turns,
+// tips or rolls; just above it, at an edge, the view is level.
+TEST(SceneViewTest, BelowTheHorizonFoundEveryPixelLooksDown) {
+  const float tanHalfFov = std::tan(30.0f * 3.14159265f / 180.0f);
+  const float aspect = 720.0f / 1280.0f;
+  const Vec3 angles[] = {{20, 0, 0}, {19, 180, 0}, {0, 35, 0}, {-15, 0, 0}, {8, 60, 10}, {25, 0, -20}};
+  for (const Vec3& euler : angles) {
+    SCOPED_TRACE(testing::Message() << euler.x << ", " << euler.y << ", " << euler.z);
+    Quat rotation = Quat::FromEuler(euler);
+    Vec3 ahead = rotation.Rotate({0, 0, 1}), right = rotation.Rotate({1, 0, 0}), up = rotation.Rotate({0, 1, 0});
+    float horizon = GlRenderer::HorizonOnScreen(ahead, right, up, tanHalfFov, aspect);
+    auto height = [&](float x, float y) { return (ahead + right * (x * tanHalfFov * aspect) + up * (y * tanHalfFov)).y; };
+    float highest = -1e9f;
+    for (float x = -1; x <= 1.001f; x += 0.125f) {
+      for (float y = -1; y < horizon - 1e-3f; y += 0.0625f) EXPECT_LT(height(x, y), 0) << "at " << x << ", " << y;
+      highest = std::max(highest, height(x, horizon + 2e-3f));
+    }
+    if (horizon > -1 && horizon < 1) {
+      EXPECT_GE(highest, 0) << "the band starts no higher than the horizon";
+    }
+  }
+  // The run's camera, tipped 20 degrees down: level sits at tan 20 / tan 30 up the screen.
+  Quat down = Quat::FromEuler({20, 0, 0});
+  Vec3 ahead = down.Rotate({0, 0, 1});
+  float expected = (ahead.y < 0 ? 1.0f : -1.0f) * std::tan(20.0f * 3.14159265f / 180.0f) / tanHalfFov;
+  EXPECT_NEAR(GlRenderer::HorizonOnScreen(ahead, down.Rotate({1, 0, 0}), down.Rotate({0, 1, 0}), tanHalfFov, aspect),
+              expected, 1e-4f);
+  // Looking straight down there is no horizon to find: the sky covers the view.
+  Quat steep = Quat::FromEuler({90, 0, 0});
+  EXPECT_EQ(GlRenderer::HorizonOnScreen(steep.Rotate({0, 0, 1}), steep.Rotate({1, 0, 0}), steep.Rotate({0, 1, 0}),
+                                        tanHalfFov, aspect),
+            -1.0f);
 }
