@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 
 namespace Platform::Sdl2 {
@@ -877,6 +878,55 @@ void GlRenderer::DrawGlyphs(const Font& font, const std::u32string& text,
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(textVertices.size() / 4));
   triangles += textVertices.size() / 12;
   ++drawCalls;
+}
+
+void GlRenderer::WarmUp(bool scene, double budgetMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double, std::milli>(budgetMs));
+  std::size_t keptTriangles = triangles, keptDrawCalls = drawCalls;
+  int& done = scene ? warmedScene : warmedUi;
+  const int kinds = scene ? kSceneKinds : kUiKinds;
+  while (done < kinds && Clock::now() < until) WarmUpKind(scene, done++);
+  triangles = keptTriangles;
+  drawCalls = keptDrawCalls;
+}
+
+// Each kind drawn as the game draws it, squashed to nothing (3D) or off the
+// surface (the interface): no pixel changes.
+void GlRenderer::WarmUpKind(bool scene, int kind) {
+  const Mat4 nothing = Mat4::Compose({0, 0, 0}, Quat::Identity(), {0, 0, 0});
+  const Color opaque{1, 1, 1, 1}, seeThrough{1, 1, 1, 0.5f};
+  const Rect away{-4096, -4096, 64, 64};
+  SpriteShape plain, rounded;
+  plain.radius = 0;
+  if (scene) {
+    switch (kind) {
+      case 0: return DrawMesh(Primitive::Box, nothing, opaque);
+      case 1: return DrawMesh(Primitive::Plane, nothing, opaque);
+      case 2: return DrawMesh(Primitive::Box, nothing, seeThrough);
+      case 3: return DrawMesh(Primitive::Quad, nothing, seeThrough);
+      case 4: return DrawBlobShadow({0, 0, 0}, 0);
+      default: return DrawBillboard({0, 0, 0}, 0, opaque, BillboardShape::Dot);
+    }
+  }
+  switch (kind) {
+    case 0: return DrawShape(away, plain, opaque);
+    case 1: return DrawShape(away, rounded, opaque);
+    default: {
+      BeginUi();
+      const float corner[] = {away.x, away.y, 0, 0, away.x, away.y, 0, 0, away.x, away.y, 0, 0};
+      glUseProgram(textProgram.id);
+      Uniform(textProgram["uColor"], opaque);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, atlasTexture);
+      glBindVertexArray(textVao);
+      glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+      glBufferData(GL_ARRAY_BUFFER, sizeof(corner), corner, GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      return;
+    }
+  }
 }
 
 Picture GlRenderer::ReadViewport() const {
