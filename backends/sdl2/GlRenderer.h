@@ -146,8 +146,13 @@ class GlRenderer {
   struct Program {
     unsigned id = 0;
     std::vector<std::pair<std::string, int>> uniforms;
+    const char* vertex = nullptr;
+    const char* fragment = nullptr;
+    std::vector<const char*> names;
+    bool failed = false;
     int operator[](const char* name) const;
   };
+  bool Ready(Program& program);
 
   bool Build(Program& program, const char* vertex, const char* fragment, std::vector<const char*> uniforms,
              std::string& error);
@@ -203,6 +208,7 @@ class GlRenderer {
   int sceneWidth = 0, sceneHeight = 0;
   bool sceneOpen = false;  // 3D goes into the scaled framebuffer now
   bool inUi = false;
+  bool uiReady = false;  // the interface's programs, as the frame's BeginUi found them
   std::size_t triangles = 0;
   std::size_t drawCalls = 0;
 };
