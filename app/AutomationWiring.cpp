@@ -18,12 +18,13 @@ namespace {
 // Nobody may be reading (a long session that never asks): keep memory bounded.
 constexpr std::size_t kMaxKeptEvents = 100000;
 
-Platform::Json ArgToJson(const RaiseArg& arg) {
+template <class Arg>
+Platform::Json ArgToJson(const Arg& arg) {
   return std::visit(
       [](const auto& value) -> Platform::Json {
         using V = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<V, std::string_view>) {
-          return std::string(value);
+        if constexpr (std::is_same_v<V, std::string>) {
+          return value;
         } else {
           return Platform::ValueTraits<V>::ToJson(value, Platform::ValueContext{});
         }
@@ -78,13 +79,17 @@ Platform::Automation::AutomationProbes AutomationWiring::Probes() {
 
 Platform::Json AutomationWiring::TakeEvents() {
   Platform::Json taken = Platform::Json::array();
-  taken.swap(events);
+  for (const Raised& each : events) {
+    Platform::Json payload = Platform::Json::array();
+    for (const KeptArg& arg : each.args) payload.push_back(ArgToJson(arg));
+    taken.push_back({{"event", each.name}, {"args", std::move(payload)}});
+  }
+  std::vector<Raised>().swap(events);
   return taken;
 }
 
 void AutomationWiring::DiscardPending() {
-  Platform::Json().swap(events);
-  events = Platform::Json::array();
+  std::vector<Raised>().swap(events);
   TakeSounds();
   TakeVibrations();
   ads.TakeStats();
@@ -94,9 +99,21 @@ void AutomationWiring::DiscardPending() {
 
 void AutomationWiring::OnRaise(std::string_view eventName, std::span<const RaiseArg> args) {
   if (events.size() >= kMaxKeptEvents) events.erase(events.begin(), events.begin() + kMaxKeptEvents / 2);
-  Platform::Json payload = Platform::Json::array();
-  for (const RaiseArg& arg : args) payload.push_back(ArgToJson(arg));
-  events.push_back({{"event", std::string(eventName)}, {"args", std::move(payload)}});
+  Raised& raised = events.emplace_back();
+  raised.name = eventName;
+  raised.args.reserve(args.size());
+  for (const RaiseArg& arg : args) {
+    std::visit(
+        [&](const auto& value) {
+          using V = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<V, std::string_view>) {
+            raised.args.emplace_back(std::string(value));
+          } else {
+            raised.args.emplace_back(value);
+          }
+        },
+        arg);
+  }
 }
 
 }  // namespace GlamDash

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "app/AdAutomation.h"
 #include "core/BusSystem.h"
@@ -34,7 +37,15 @@ class AutomationWiring : public RaiseObserver {
   void OnRaise(std::string_view eventName, std::span<const RaiseArg> args) override;
 
  private:
-  Platform::Json events = Platform::Json::array();
+  // Kept as raised and turned into JSON only when taken: most are never
+  // taken (an unrecorded bot session drops them every level).
+  using KeptArg =
+      std::variant<bool, int, float, std::string, CollectibleData, CollectibleType, CurrencyType, SoundEffects>;
+  struct Raised {
+    std::string name;
+    std::vector<KeptArg> args;
+  };
+  std::vector<Raised> events;
   std::shared_ptr<Platform::PublisherAnswers> answers;
   AdAutomation ads;
 };

@@ -56,6 +56,23 @@ const CollectibleData* WornOfType(const std::vector<CollectibleData>& worn, Coll
 
 bool SamePiece(const CollectibleData& a, const CollectibleData& b) { return a.Type == b.Type && a.ID == b.ID; }
 
+// The first cell where the answer turns true, for an answer that stays true
+// once it is: kCells when it never does.
+template <class Turned>
+int FirstCell(Turned turned) {
+  int lo = 0;
+  int hi = RowMax::kCells;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (turned(mid)) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
 // Up to this reach a row's cells look at their few neighbours one by one.
 constexpr int kScanReach = 2;
 
@@ -219,7 +236,7 @@ float AutoplayBot::CellX(int cell) const {
 float AutoplayBot::XAt(const TrackThing& thing, float arrival) const {
   Platform::Collider* volume = VolumeOf(thing);
   if (volume == nullptr) return 0;
-  float now = volume->GetBounds().Center().x;
+  float now = thing.bounds.Of(*volume).Center().x;
   if (!thing.moving || thing.legSeconds <= 0) return now;
   float offset = now - volume->Object().GetNode().LocalPosition().x;
   float phase = std::max(0.0f, arrival - loadTime) / thing.legSeconds;
@@ -292,10 +309,11 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
   best.resize(n + 1);
   next.resize(n);
   best[n].fill(0);
-  RowMax window;
+  RowMax& window = scratch.window;
   const float cellWidth = 2 * lane / static_cast<float>(kCells - 1);
   std::array<float, kCells> cellX{};
   for (int c = 0; c < kCells; ++c) cellX[static_cast<std::size_t>(c)] = CellX(c);
+  const bool ordered = std::is_sorted(cellX.begin(), cellX.end());
   std::vector<const PlanBand*>& across = scratch.across;
   // The walls between two z, found once for all cells.
   auto wallsBetween = [&](float zFrom, float zTo) {
@@ -327,7 +345,8 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
     // Where each cell goes on to. With no reach every cell goes straight
     // on: walls only narrow a range towards its own cell.
     std::array<int, kCells>& to = next[k];
-    if (last || reach <= 0) {
+    const bool straight = last || reach <= 0;
+    if (straight) {
       for (int c = 0; c < kCells; ++c) to[static_cast<std::size_t>(c)] = c;
     } else if (wallsBetween(row.zOut, rows[k + 1].z); across.empty()) {
       // No wall between: every cell's choice is a plain window around it.
@@ -343,10 +362,28 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
     }
     std::array<float, kCells>& here = best[k];
     const std::array<float, kCells>& after = best[k + 1];
-    for (int c = 0; c < kCells; ++c) {
-      const std::size_t at = static_cast<std::size_t>(c);
-      const bool hit = row.reach >= 0 && std::abs(cellX[at] - row.x) <= row.reach;
-      here[at] = (hit ? row.value : 0.0f) + (!last ? after[static_cast<std::size_t>(to[at])] : 0.0f);
+    if (last) {
+      here.fill(0.0f);
+    } else if (straight) {
+      here = after;
+    } else {
+      for (std::size_t c = 0; c < here.size(); ++c) here[c] = after[static_cast<std::size_t>(to[c])];
+    }
+    // The cells that touch it: where her distance from it, as worked out
+    // cell by cell, is within its reach. With the cells in order across the
+    // track that distance only grows along the row, so they are one run of
+    // cells, found by halving.
+    if (row.reach >= 0) {
+      auto gap = [&](int c) { return cellX[static_cast<std::size_t>(c)] - row.x; };
+      int from = 0;
+      int past = kCells;
+      if (ordered) {
+        from = FirstCell([&](int c) { return gap(c) >= -row.reach; });
+        past = FirstCell([&](int c) { return gap(c) > row.reach; });
+      }
+      for (int c = from; c < past; ++c) {
+        if (std::abs(gap(c)) <= row.reach) here[static_cast<std::size_t>(c)] = row.value + here[static_cast<std::size_t>(c)];
+      }
     }
   }
   // From where she stands to the first row.

@@ -10,6 +10,7 @@
 
 #include "app/RowMax.h"
 #include "core/GameTypes.h"
+#include "core/KeptBounds.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
 
@@ -40,6 +41,7 @@ struct TrackThing {
   Kind kind = Kind::Pickup;
   Platform::ObjectRef object;
   Platform::HandleId volume;  // its collision volume, read at every plan
+  mutable KeptBounds bounds;  // the volume's, from plan to plan while it stands still
   CollectibleData item;            // a pickup's piece, a boy's wish
   std::vector<CollectibleData> hidden;  // a puddle's hidden pieces
   float halfWidth = 0.5f;
@@ -102,6 +104,7 @@ class AutoplayBot {
     std::vector<const PlanBand*> across;
     std::vector<std::array<float, kCells>> best;
     std::vector<std::array<int, kCells>> next;
+    RowMax window;
   };
 
   AutoplayPolicy policy;

@@ -96,7 +96,8 @@ void CharacterMagnet::PullOnce() {
     // their shape reached along the track when last worked out rules them
     // out until they move or change, whatever else holds.
     const std::uint64_t placement = pickup.GetNode().WorldVersion();
-    if (volume != nullptr && kept.Holds(*volume, placement) && (kept.maxZ < reach.min.z || kept.minZ > reach.max.z)) {
+    if (volume != nullptr && kept.bounds.Holds(*volume, placement) &&
+        (kept.bounds.Kept().max.z < reach.min.z || kept.bounds.Kept().min.z > reach.max.z)) {
       continue;
     }
     if (pickup.IsDestroying() || !pickup.CompareTag(GlamDash::Const::CURRENCY_TAG)) continue;
@@ -112,7 +113,7 @@ void CharacterMagnet::PullOnce() {
     if (volume == nullptr || !seen(*volume)) continue;
     const Platform::WorldShape shape = volume->GetWorldShape();
     const Platform::Bounds bounds = shape.GetBounds();
-    kept.Keep(*volume, placement, bounds);
+    kept.bounds.Keep(*volume, placement, bounds);
     pullIfTouching(pickup, shape, bounds);
   }
 }

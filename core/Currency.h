@@ -5,9 +5,9 @@
 
 #include "core/CurrencyData.h"
 #include "core/GameTypes.h"
+#include "core/KeptBounds.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
-#include "platform/physics/Collider.h"
 #include "platform/reflection/TypeRegistry.h"
 
 // A cash, diamond or key pickup on the track.
@@ -38,41 +38,13 @@ class Currency : public Platform::Component {
   bool popping = false;
 };
 
-// Where a shown pickup's volume reached along the track when the magnet last
-// worked its shape out: good while the engine's hierarchy, the volume's
-// shape values and the pickup's placement are what they were then.
+// What the magnet keeps of a shown pickup from frame to frame: its volume,
+// looked for again whenever components come or go, and that volume's bounds.
 struct PickupReach {
   std::uint64_t hierarchy = ~std::uint64_t{0};  // when its volumes were looked for
   Platform::HandleId volume;  // its one volume; null with none
   bool several = false;       // more than one volume: nothing is kept
-  bool known = false;         // the values below are worked out
-  std::uint64_t placement = 0;
-  Platform::ColliderShape shape = Platform::ColliderShape::Box;
-  Platform::Vec3 center;
-  Platform::Vec3 size;
-  float radius = 0;
-  float height = 0;
-  Platform::CapsuleAxis direction = Platform::CapsuleAxis::Y;
-  float minZ = 0;
-  float maxZ = 0;
-
-  bool Holds(const Platform::Collider& volume, std::uint64_t placementNow) const {
-    return known && placement == placementNow && shape == volume.Shape() && center == volume.Center() &&
-           size == volume.Size() && radius == volume.Radius() && height == volume.Height() &&
-           direction == volume.Direction();
-  }
-  void Keep(const Platform::Collider& volume, std::uint64_t placementNow, const Platform::Bounds& bounds) {
-    known = true;
-    placement = placementNow;
-    shape = volume.Shape();
-    center = volume.Center();
-    size = volume.Size();
-    radius = volume.Radius();
-    height = volume.Height();
-    direction = volume.Direction();
-    minZ = bounds.min.z;
-    maxZ = bounds.max.z;
-  }
+  KeptBounds bounds;
 };
 
 // The shown currency pickups of one engine, in the order they were shown:

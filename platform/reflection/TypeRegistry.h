@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -308,6 +309,17 @@ class ClassBuilder {
 template <class T>
 concept Reflected = requires(ClassBuilder<T>& builder) { T::Reflect(builder); };
 
+// Finds a Reflect the registry cannot call for T (private, protected, or only
+// a base's): name lookup sees it before access is checked, so the probe's own
+// is ambiguous.
+struct ReflectFallback {
+  static void Reflect();
+};
+template <class T>
+struct ReflectProbe : T, ReflectFallback {};
+template <class T>
+concept HasHiddenReflect = !Reflected<T> && !std::is_final_v<T> && !requires { &ReflectProbe<T>::Reflect; };
+
 // Every class the data files and the automation interface can reach.
 class TypeRegistry {
  public:
@@ -353,6 +365,7 @@ ClassInfo& TypeRegistry::RegisterComponent(std::string name) {
   info.cast = [](Component* c) -> void* { return CastComponent<T>(c); };
   info.isInstance = [](const Component* c) { return CastComponent<const T>(c) != nullptr; };
   info.fields.push_back(EnabledField([](void* self) -> Component* { return static_cast<T*>(self); }));
+  static_assert(!HasHiddenReflect<T>, "give the class its own public Reflect (a derived one calls Inherit<Base>()), or it registers with no fields");
   if constexpr (Reflected<T>) {
     ClassBuilder<T> builder(info);
     T::Reflect(builder);

@@ -32,11 +32,20 @@ bool Canvas::IsRootCanvas() const {
 float Canvas::ScaleFactor() const { return ScaleFactorFor(UiSystem::Of(GetEngine()).ScreenSize()); }
 
 float Canvas::ScaleFactorFor(const Vec2& screenSize) const {
-  for (const auto& component : Object().Components()) {
-    const auto* scaler = CastComponent<const CanvasScaler>(component.get());
-    if (scaler != nullptr) return scaler->IsEnabled() ? scaler->ScaleFor(screenSize) : 1.0f;
+  if (const std::uint64_t now = GetEngine().HierarchyVersion(); now != scalerHierarchy) {
+    scalerHierarchy = now;
+    scaler = {};
+    for (const auto& component : Object().Components()) {
+      if (const auto* found = CastComponent<const CanvasScaler>(component.get())) {
+        scaler = found->Id();
+        break;
+      }
+    }
   }
-  return 1.0f;
+  // The handle was taken from a CanvasScaler of this object; a gone one is null.
+  const auto* kept = static_cast<const CanvasScaler*>(ResolveComponent(scaler));
+  if (kept == nullptr) return 1.0f;
+  return kept->IsEnabled() ? kept->ScaleFor(screenSize) : 1.0f;
 }
 
 RectNode& Canvas::OwnRect() {

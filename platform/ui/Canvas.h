@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/scene/Component.h"
 #include "platform/reflection/TypeRegistry.h"
 #include "platform/ui/Vec2.h"
@@ -37,6 +39,10 @@ class Canvas final : public Component {
   // Its own rectangle, placed every frame: kept rather than searched for.
   HandleId placedRect;
   RectNode& OwnRect();
+  // Its scaler (null without one), asked every frame: looked for again only
+  // when components came or went.
+  mutable HandleId scaler;
+  mutable std::uint64_t scalerHierarchy = ~std::uint64_t{0};
 };
 
 }  // namespace Platform

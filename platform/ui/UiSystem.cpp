@@ -23,6 +23,7 @@ UiSystem& UiSystem::Of(Engine& engine) {
 }
 
 void UiSystem::Step(Engine& engine) {
+  stepped = &engine;
   const std::vector<Touch>& touches = InputSystem::Of(engine).Touches();
   if (!touches.empty()) {
     // Only a press and a release look at what is under the finger.
@@ -124,11 +125,13 @@ void UiSystem::AddCanvas(Canvas& canvas) {
   Ref<Canvas> ref(&canvas);
   if (std::find(canvases.begin(), canvases.end(), ref) == canvases.end()) canvases.push_back(ref);
   layoutDirty = true;
+  ++canvasesVersion;
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
   std::erase(canvases, Ref<Canvas>(&canvas));
   layoutDirty = true;
+  ++canvasesVersion;
 }
 
 void UiSystem::AddScrollView(ScrollView& view) {
@@ -165,8 +168,7 @@ void UiSystem::Layout() {
   // A layout asked for from inside the pass would only repeat it.
   if (layingOut) return;
   layingOut = true;
-  std::erase_if(canvases, [](const Ref<Canvas>& each) { return ResolveComponent(each.Id()) == nullptr; });
-  CollectDrawOrder(layoutOrder);
+  if (!KeptOrderHolds()) GatherLayoutOrder();
   // Cheap, and it follows a scaler or a parent that changed.
   for (Canvas* canvas : layoutOrder) canvas->PlaceOnScreen(screen);
   if (layoutDirty || GroupPlacementsMoved()) {
@@ -183,6 +185,29 @@ void UiSystem::Layout() {
     KeepScrolledContentInside();
   }
   layingOut = false;
+}
+
+bool UiSystem::KeptOrderHolds() {
+  if (stepped == nullptr || keptCanvasesVersion != canvasesVersion || keptHierarchy != stepped->HierarchyVersion()) {
+    return false;
+  }
+  layoutOrder.clear();
+  for (const KeptCanvas& each : keptOrder) {
+    // The handle is a Canvas's own; a destroyed one is null.
+    auto* canvas = static_cast<Canvas*>(ResolveComponent(each.canvas));
+    if (canvas == nullptr || !canvas->IsActiveAndEnabled() || canvas->sortingOrder != each.sortingOrder) return false;
+    layoutOrder.push_back(canvas);
+  }
+  return true;
+}
+
+void UiSystem::GatherLayoutOrder() {
+  std::erase_if(canvases, [](const Ref<Canvas>& each) { return ResolveComponent(each.Id()) == nullptr; });
+  CollectDrawOrder(layoutOrder);
+  keptOrder.clear();
+  for (const Canvas* canvas : layoutOrder) keptOrder.push_back({canvas->Id(), canvas->sortingOrder});
+  keptCanvasesVersion = canvasesVersion;
+  keptHierarchy = stepped != nullptr ? stepped->HierarchyVersion() : 0;
 }
 
 void UiSystem::KeepScrolledContentInside() {

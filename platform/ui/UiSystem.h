@@ -92,6 +92,20 @@ class UiSystem : public FrameSystem {
   std::vector<HandleId> changedParts;
   std::vector<HandleId> partsScratch;
   std::vector<Canvas*> layoutOrder;  // reused by every layout pass
+  // The draw order as last gathered, with what it followed from: the same
+  // while no canvas came or went, the hierarchy stayed and no sorting order
+  // changed.
+  struct KeptCanvas {
+    HandleId canvas;
+    int sortingOrder;
+  };
+  std::vector<KeptCanvas> keptOrder;
+  std::uint64_t canvasesVersion = 0;
+  std::uint64_t keptCanvasesVersion = ~std::uint64_t{0};
+  std::uint64_t keptHierarchy = 0;
+  const Engine* stepped = nullptr;  // the engine of the last Step
+  bool KeptOrderHolds();
+  void GatherLayoutOrder();
   UiPointer pointer;
   std::vector<Canvas*> pointerOrder;  // reused by every frame's touches
   struct Placed {

@@ -46,8 +46,12 @@ class FakeShellServices : public Platform::ShellServices {
 };
 
 // Two panels of the game's own that count for the pause, as the suit panel does.
-struct BoardPanel : QXTOOL::UIBase {};
-struct NoticePanel : QXTOOL::UIBase {};
+struct BoardPanel : QXTOOL::UIBase {
+  static void Reflect(Platform::ClassBuilder<BoardPanel>& c) { c.Inherit<QXTOOL::UIBase>(); }
+};
+struct NoticePanel : QXTOOL::UIBase {
+  static void Reflect(Platform::ClassBuilder<NoticePanel>& c) { c.Inherit<QXTOOL::UIBase>(); }
+};
 
 // Stand-ins for screens, reached by the names their classes register.
 struct FakeScreen : Platform::Component {};

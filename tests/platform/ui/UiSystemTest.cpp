@@ -330,3 +330,34 @@ TEST(UiSystemTest, AChangeIsLaidOutAsFarAsItReaches) {
     EXPECT_EQ(ui.PartialPasses() > parts, !c.whole);
   }
 }
+
+// The frame keeps which canvases it places over the screen: each change of
+// what is shown, nested or gone must still be followed the next frame.
+TEST(UiSystemTest, EachFramePlacesTheShownRootCanvasesAndNoOthers) {
+  TestScreen t;
+  t.engine.Step(kFrame);
+  t.engine.Step(kFrame);
+  RectNode& popup = *RectNode::Ensure(*t.popup);
+  const Vec2 screen = UiSystem::Of(t.engine).ScreenSize();
+  auto sizeAfterAFrame = [&] {
+    popup.SetSizeDelta({50, 50});
+    t.engine.Step(kFrame);
+    return popup.SizeDelta();
+  };
+  EXPECT_EQ(sizeAfterAFrame(), (Vec2{50, 50})) << "hidden";
+  t.popup->SetActive(true);
+  EXPECT_EQ(sizeAfterAFrame(), screen) << "shown";
+  t.popup->GetNode().SetParent(&t.canvas->GetNode(), false);
+  EXPECT_EQ(sizeAfterAFrame(), (Vec2{50, 50})) << "inside another canvas it is part of that one";
+  t.popup->GetNode().SetParent(nullptr, false);
+  EXPECT_EQ(sizeAfterAFrame(), screen) << "back at the root";
+  t.popup->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(sizeAfterAFrame(), (Vec2{50, 50})) << "its canvas switched off";
+  t.popup->GetComponent<Canvas>()->SetEnabled(true);
+  EXPECT_EQ(sizeAfterAFrame(), screen) << "switched on again";
+  t.engine.Destroy(t.popup);
+  t.engine.Step(kFrame);
+  t.Get<RectNode>("Canvas").SetSizeDelta({50, 50});
+  t.engine.Step(kFrame);
+  EXPECT_EQ(t.Get<RectNode>("Canvas").SizeDelta(), screen) << "the rest go on after one is gone";
+}
