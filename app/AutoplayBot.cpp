@@ -300,7 +300,15 @@ void AutoplayBot::Plan(Platform::Engine& engine, CharacterMovement& heroine) {
                     ValueOf(*thing, worn, followers)});
   }
   if (rows.empty()) return;
-  std::stable_sort(rows.begin(), rows.end(), [](const PlanRow& a, const PlanRow& b) { return a.z < b.z; });
+  // Stable, as the order among rows at one z matters: two runs already in
+  // order (the walls', the rest's) are merged by moving each row back past
+  // the larger ones, without the buffer a library stable sort allocates.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const PlanRow moving = rows[i];
+    std::size_t j = i;
+    for (; j > 0 && moving.z < rows[j - 1].z; --j) rows[j] = rows[j - 1];
+    rows[j] = moving;
+  }
 
   // Backward over the rows: best value from row k on, standing at a cell.
   const std::size_t n = rows.size();

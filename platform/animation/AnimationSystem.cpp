@@ -11,9 +11,9 @@ AnimationSystem& AnimationSystem::Of(Engine& engine) {
 
 void AnimationSystem::Step(Engine& running) {
   float dt = running.GetTime().deltaTime;
-  stepping.assign(animators.begin(), animators.end());  // advancing may add or remove animators
   bool someGone = false;
-  for (const HandleId& id : stepping) {
+  // Advancing only changes the animator's own state: the list stays as it is.
+  for (const HandleId& id : animators) {
     // The handles are Animators' own; a destroyed one is null.
     auto* animator = static_cast<Animator*>(engine.ResolveComponent(id));
     someGone = someGone || animator == nullptr;

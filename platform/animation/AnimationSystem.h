@@ -24,7 +24,6 @@ class AnimationSystem : public FrameSystem {
 
   Engine& engine;
   std::vector<HandleId> animators;
-  std::vector<HandleId> stepping;  // reused every frame
 };
 
 }  // namespace Platform

@@ -69,10 +69,7 @@ void Animator::Play(const std::string& stateName) {
   stateTime = 0;
 }
 
-void Animator::Advance(float dt) {
-  stateTime += dt;
-  // Every transition waits for a trigger: with none set, none is taken.
-  if (triggers.empty()) return;
+void Animator::TakeTransition() {
   for (const AnimatorTransition& transition : transitions) {
     if (!transition.from.empty() && transition.from != state) continue;
     if (!IsTriggerSet(transition.trigger)) continue;

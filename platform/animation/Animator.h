@@ -75,8 +75,12 @@ class Animator : public Component {
   // Seconds of game time the present state has played.
   float StateTime() const { return stateTime; }
 
-  // One frame of the state machine (the animation system calls it).
-  void Advance(float dt);
+  // One frame of the state machine (the animation system calls it). Every
+  // transition waits for a trigger: with none set, none is taken.
+  void Advance(float dt) {
+    stateTime += dt;
+    if (!triggers.empty()) TakeTransition();
+  }
 
   static void Reflect(ClassBuilder<Animator>& c);
 
@@ -86,6 +90,7 @@ class Animator : public Component {
 
  private:
   bool Refuses(const char* what, const std::string& name) const;
+  void TakeTransition();
   float stateTime = 0;
 };
 
