@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+
+#include "platform/diagnostics/Log.h"
 
 namespace Platform::Sdl2 {
 
@@ -326,10 +329,11 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() { Release(); }
 
 void GlRenderer::Release() {
-  if (meshProgram.id == 0) return;
-  for (const Program* program : {&meshProgram, &skyProgram, &shadowProgram, &billboardProgram, &shapeProgram,
-                                 &flatProgram, &gradientProgram, &textProgram}) {
+  if (skyProgram.id == 0) return;
+  for (Program* program : {&meshProgram, &skyProgram, &shadowProgram, &billboardProgram, &shapeProgram,
+                           &flatProgram, &gradientProgram, &textProgram}) {
     glDeleteProgram(program->id);
+    program->id = 0;
   }
   for (GpuMesh& mesh : meshes) {
     glDeleteVertexArrays(1, &mesh.vao);
@@ -342,7 +346,6 @@ void GlRenderer::Release() {
   glDeleteBuffers(1, &textVbo);
   glDeleteTextures(1, &atlasTexture);
   ReleaseScene();
-  meshProgram.id = 0;
 }
 
 void GlRenderer::SetSceneScale(float scale) { sceneScale = std::clamp(scale, 0.25f, 1.0f); }
@@ -433,31 +436,53 @@ bool GlRenderer::Build(Program& program, const char* vertex, const char* fragmen
   return true;
 }
 
+// Built on first use: the loading screen needs only the sky's, and its
+// frames have time to build the others (see WarmUp) that opening the
+// window then does not spend.
+bool GlRenderer::Ready(Program& program) {
+  if (program.id != 0) return true;
+  if (program.failed) return false;
+  std::string error;
+  if (!Build(program, program.vertex, program.fragment, program.names, error)) {
+    program.failed = true;
+    if (program.id != 0) glDeleteProgram(program.id);
+    program.id = 0;
+    Log::Error("window: " + error);
+    return false;
+  }
+  if (&program == &meshProgram) {
+    meshUniforms = {meshProgram["uModel"],       meshProgram["uViewProjection"], meshProgram["uNormalMatrix"],
+                    meshProgram["uColor"],       meshProgram["uTowardLight"],    meshProgram["uLight"],
+                    meshProgram["uAmbientTop"],  meshProgram["uAmbientBottom"],  meshProgram["uCamera"],
+                    meshProgram["uAhead"],       meshProgram["uFog"],            meshProgram["uFogRange"],
+                    meshProgram["uTwoSided"],    meshProgram["uDim"]};
+    meshTwoSided = -1;
+    meshConstantsSet = false;
+  }
+  return true;
+}
+
 bool GlRenderer::Initialize(std::string& error) {
-  bool built =
-      Build(meshProgram, kMeshVertex, kMeshFragment,
-            {"uModel", "uViewProjection", "uNormalMatrix", "uColor", "uTowardLight", "uLight", "uAmbientTop",
-             "uAmbientBottom", "uCamera", "uAhead", "uFog", "uFogRange", "uTwoSided", "uDim"},
-            error) &&
-      Build(skyProgram, kSkyVertex, kSkyFragment, {"uTop", "uBottom", "uDim", "uFrom", "uStart"}, error) &&
-      Build(shadowProgram, kShadowVertex, kShadowFragment, {"uViewProjection", "uCentre", "uRadius", "uDim"}, error) &&
-      Build(billboardProgram, kBillboardVertex, kBillboardFragment,
-            {"uViewProjection", "uCentre", "uRight", "uUp", "uSize", "uColor", "uShape"}, error) &&
-      Build(shapeProgram, kShapeVertex, kShapeFragment,
-            {"uProjection", "uArea", "uRect", "uRadius", "uCircle", "uTop", "uBottom", "uOutline", "uOutlineWidth",
-             "uShadow", "uPixel"},
-            error) &&
-      Build(flatProgram, kShapeVertex, kFlatFragment, {"uProjection", "uArea", "uTop"}, error) &&
-      Build(gradientProgram, kShapeVertex, kGradientFragment, {"uProjection", "uArea", "uRect", "uTop", "uBottom"},
-            error) &&
-      Build(textProgram, kTextVertex, kTextFragment, {"uProjection", "uAtlas", "uColor"}, error);
-  if (!built) return false;
-  meshUniforms = {meshProgram["uModel"],       meshProgram["uViewProjection"], meshProgram["uNormalMatrix"],
-                  meshProgram["uColor"],       meshProgram["uTowardLight"],    meshProgram["uLight"],
-                  meshProgram["uAmbientTop"],  meshProgram["uAmbientBottom"],  meshProgram["uCamera"],
-                  meshProgram["uAhead"],       meshProgram["uFog"],            meshProgram["uFogRange"],
-                  meshProgram["uTwoSided"],    meshProgram["uDim"]};
-  meshTwoSided = -1;
+  auto declare = [](Program& program, const char* vertex, const char* fragment, std::vector<const char*> names) {
+    program.vertex = vertex;
+    program.fragment = fragment;
+    program.names = std::move(names);
+  };
+  declare(meshProgram, kMeshVertex, kMeshFragment,
+          {"uModel", "uViewProjection", "uNormalMatrix", "uColor", "uTowardLight", "uLight", "uAmbientTop",
+           "uAmbientBottom", "uCamera", "uAhead", "uFog", "uFogRange", "uTwoSided", "uDim"});
+  declare(skyProgram, kSkyVertex, kSkyFragment, {"uTop", "uBottom", "uDim", "uFrom", "uStart"});
+  declare(shadowProgram, kShadowVertex, kShadowFragment, {"uViewProjection", "uCentre", "uRadius", "uDim"});
+  declare(billboardProgram, kBillboardVertex, kBillboardFragment,
+          {"uViewProjection", "uCentre", "uRight", "uUp", "uSize", "uColor", "uShape"});
+  declare(shapeProgram, kShapeVertex, kShapeFragment,
+          {"uProjection", "uArea", "uRect", "uRadius", "uCircle", "uTop", "uBottom", "uOutline", "uOutlineWidth",
+           "uShadow", "uPixel"});
+  declare(flatProgram, kShapeVertex, kFlatFragment, {"uProjection", "uArea", "uTop"});
+  declare(gradientProgram, kShapeVertex, kGradientFragment, {"uProjection", "uArea", "uRect", "uTop", "uBottom"});
+  declare(textProgram, kTextVertex, kTextFragment, {"uProjection", "uAtlas", "uColor"});
+  // One built now: the context can build this game's shaders, or opening fails here and says why.
+  if (!Build(skyProgram, skyProgram.vertex, skyProgram.fragment, skyProgram.names, error)) return false;
   UploadMeshes();
 
   const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
@@ -593,6 +618,7 @@ void GlRenderer::DrawSkyAboveHorizon(const Color& top, const Color& bottom) {
 }
 
 void GlRenderer::DrawSkyBand(const Color& top, const Color& bottom, float from, float start) {
+  if (!Ready(skyProgram)) return;
   // At the far plane: only where nothing was drawn.
   glDepthMask(GL_FALSE);
   glEnable(GL_DEPTH_TEST);
@@ -640,6 +666,7 @@ void GlRenderer::SetMeshConstants() {
 }
 
 void GlRenderer::DrawMesh(Primitive primitive, const Mat4& world, const Color& color) {
+  if (!Ready(meshProgram)) return;
   const GpuMesh& mesh = meshes[static_cast<std::size_t>(primitive)];
   glUseProgram(meshProgram.id);
   if (!meshConstantsSet) SetMeshConstants();
@@ -672,6 +699,7 @@ void GlRenderer::DrawMesh(Primitive primitive, const Mat4& world, const Color& c
 }
 
 void GlRenderer::DrawBlobShadow(const Vec3& ground, float radius) {
+  if (!Ready(shadowProgram)) return;
   glUseProgram(shadowProgram.id);
   Uniform(shadowProgram["uViewProjection"], viewProjection);
   Uniform(shadowProgram["uCentre"], ground + Vec3{0, 0.02f, 0});
@@ -691,6 +719,7 @@ void GlRenderer::DrawBlobShadow(const Vec3& ground, float radius) {
 }
 
 void GlRenderer::DrawBillboard(const Vec3& centre, float size, const Color& color, BillboardShape shape) {
+  if (!Ready(billboardProgram)) return;
   glUseProgram(billboardProgram.id);
   Uniform(billboardProgram["uViewProjection"], viewProjection);
   Uniform(billboardProgram["uCentre"], centre);
@@ -722,6 +751,11 @@ void GlRenderer::BeginUi() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Each tried, so one that cannot be built is said and the others still draw.
+  bool shapes = Ready(shapeProgram), flats = Ready(flatProgram), gradients = Ready(gradientProgram),
+       texts = Ready(textProgram);
+  uiReady = shapes && flats && gradients && texts;
+  if (!uiReady) return;
   Mat4 projection = Mat4::Ortho(logical.x, logical.y);
   glUseProgram(shapeProgram.id);
   Uniform(shapeProgram["uProjection"], projection);
@@ -751,6 +785,7 @@ void GlRenderer::SetClip(const Rect& clip) {
 void GlRenderer::DrawShape(const Rect& rect, const SpriteShape& shape, const Color& tint) {
   if (rect.width <= 0 || rect.height <= 0) return;
   BeginUi();
+  if (!uiReady) return;
   auto tinted = [&](const Color& c) { return dim.Apply({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}); };
   bool plain = shape.kind == ShapeKind::RoundedRect && shape.radius <= 0 && shape.outlineWidth <= 0 && !shape.shadow &&
                shape.top == shape.bottom;
@@ -834,6 +869,7 @@ void GlRenderer::DrawGlyphs(const Font& font, const std::u32string& text,
                             const std::vector<float>& advances, Vec2 pen, float size, const Color& color) {
   if (text.empty() || color.a <= 0) return;
   BeginUi();
+  if (!uiReady) return;
   // Rasterised at the drawable's size so glyphs stay sharp when scaled.
   float scale = PixelScale();
   int pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
@@ -877,6 +913,56 @@ void GlRenderer::DrawGlyphs(const Font& font, const std::u32string& text,
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(textVertices.size() / 4));
   triangles += textVertices.size() / 12;
   ++drawCalls;
+}
+
+void GlRenderer::WarmUp(bool scene, double budgetMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double, std::milli>(budgetMs));
+  std::size_t keptTriangles = triangles, keptDrawCalls = drawCalls;
+  int& done = scene ? warmedScene : warmedUi;
+  const int kinds = scene ? kSceneKinds : kUiKinds;
+  while (done < kinds && Clock::now() < until) WarmUpKind(scene, done++);
+  triangles = keptTriangles;
+  drawCalls = keptDrawCalls;
+}
+
+// Each kind drawn as the game draws it, squashed to nothing (3D) or off the
+// surface (the interface): no pixel changes.
+void GlRenderer::WarmUpKind(bool scene, int kind) {
+  const Mat4 nothing = Mat4::Compose({0, 0, 0}, Quat::Identity(), {0, 0, 0});
+  const Color opaque{1, 1, 1, 1}, seeThrough{1, 1, 1, 0.5f};
+  const Rect away{-4096, -4096, 64, 64};
+  SpriteShape plain, rounded;
+  plain.radius = 0;
+  if (scene) {
+    switch (kind) {
+      case 0: return DrawMesh(Primitive::Box, nothing, opaque);
+      case 1: return DrawMesh(Primitive::Plane, nothing, opaque);
+      case 2: return DrawMesh(Primitive::Box, nothing, seeThrough);
+      case 3: return DrawMesh(Primitive::Quad, nothing, seeThrough);
+      case 4: return DrawBlobShadow({0, 0, 0}, 0);
+      default: return DrawBillboard({0, 0, 0}, 0, opaque, BillboardShape::Dot);
+    }
+  }
+  switch (kind) {
+    case 0: return DrawShape(away, plain, opaque);
+    case 1: return DrawShape(away, rounded, opaque);
+    default: {
+      BeginUi();
+      if (!uiReady) return;
+      const float corner[] = {away.x, away.y, 0, 0, away.x, away.y, 0, 0, away.x, away.y, 0, 0};
+      glUseProgram(textProgram.id);
+      Uniform(textProgram["uColor"], opaque);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, atlasTexture);
+      glBindVertexArray(textVao);
+      glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+      glBufferData(GL_ARRAY_BUFFER, sizeof(corner), corner, GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      return;
+    }
+  }
 }
 
 Picture GlRenderer::ReadViewport() const {

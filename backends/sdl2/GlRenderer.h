@@ -119,6 +119,16 @@ class GlRenderer {
   void DrawGlyphs(const Font& font, const std::u32string& text, const std::vector<float>& advances,
                   Vec2 pen, float size, const Color& color);
 
+  // Software GL builds the code for each kind of drawing (a program with its
+  // blending and depth state) the first time it is used: milliseconds each,
+  // warm shader cache or not. This draws kinds not made yet with nothing
+  // that shows until `budgetMs` has gone, so frames with time to spare (the
+  // loading screen's) make them instead of the game's first frame. The 3D
+  // kinds (`scene`) want the 3D state, right after BeginFrame; the others
+  // the end of the frame. The frame's figures leave them out.
+  void WarmUp(bool scene, double budgetMs);
+  bool WarmedUp() const { return warmedScene >= kSceneKinds && warmedUi >= kUiKinds; }
+
   // Reads the viewport back (before the swap): rows bottom first.
   Picture ReadViewport() const;
   // Triangles submitted since BeginFrame.
@@ -136,8 +146,13 @@ class GlRenderer {
   struct Program {
     unsigned id = 0;
     std::vector<std::pair<std::string, int>> uniforms;
+    const char* vertex = nullptr;
+    const char* fragment = nullptr;
+    std::vector<const char*> names;
+    bool failed = false;
     int operator[](const char* name) const;
   };
+  bool Ready(Program& program);
 
   bool Build(Program& program, const char* vertex, const char* fragment, std::vector<const char*> uniforms,
              std::string& error);
@@ -157,6 +172,10 @@ class GlRenderer {
         dim = -1;
   };
   void SetMeshConstants();
+  void WarmUpKind(bool scene, int kind);
+  static constexpr int kSceneKinds = 6;
+  static constexpr int kUiKinds = 3;
+  int warmedScene = 0, warmedUi = 0;
   // The sky between `from` (screen height, -1..1) and the top; its colour
   // climbs from `bottom` to `top` over the heights `start`..1 (0..1).
   void DrawSkyBand(const Color& top, const Color& bottom, float from, float start);
@@ -189,6 +208,7 @@ class GlRenderer {
   int sceneWidth = 0, sceneHeight = 0;
   bool sceneOpen = false;  // 3D goes into the scaled framebuffer now
   bool inUi = false;
+  bool uiReady = false;  // the interface's programs, as the frame's BeginUi found them
   std::size_t triangles = 0;
   std::size_t drawCalls = 0;
 };

@@ -23,6 +23,9 @@ namespace {
 
 constexpr double kShakeSeconds = 0.25;
 constexpr float kShakePixels = 9;
+// Of a 60th of a second: what the loading screen's frames leave over, with
+// room for one more kind of drawing to be made past it.
+constexpr double kWarmUpMs = 5;
 
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -135,8 +138,13 @@ void Sdl2Backend::Draw(const RenderFrame& frame, bool shaken) {
   GlRenderer& gl = window->Renderer();
   gl.BeginFrame(window->DrawableWidth(), window->DrawableHeight(), window->Viewport(), Sdl2Window::kLogicalSize,
                 shaken ? ShakeOffset() : Vec2{});
+  // A frame with no 3D scene has time to spare (the loading screen's): the
+  // kinds of drawing the game will use are made ready in it.
+  bool warming = !frame.camera.present && !gl.WarmedUp();
+  if (warming) gl.WarmUp(true, kWarmUpMs);
   if (engine != nullptr) window->Drawer().Draw(frame, gl, UiSystem::Of(*engine).GetResources());
   DrawOverlays();
+  if (warming) gl.WarmUp(false, kWarmUpMs);
   gl.EndFrame();
   lastTriangles = gl.TrianglesDrawn();
   lastDrawCalls = gl.DrawCalls();
