@@ -522,6 +522,9 @@ TEST_F(PhysicsFixture, EveryLiveVolumeOfAMovedObjectIsMetWhicheverLeftOrJoinedTh
   auto* toucher = heroine->GetComponent<Toucher>();
   SceneObject* multi = Volume("Multi", {0, 0, 20}, {1, 1, 1});
   auto* off = multi->GetComponent<Collider>();
+  // Two left alone: found through the object's move only.
+  multi->AddComponent<Collider>();
+  multi->AddComponent<Collider>();
   auto* rejoined = multi->AddComponent<Collider>();
   auto* destroyed = multi->AddComponent<Collider>();
   Run(1);
@@ -532,7 +535,8 @@ TEST_F(PhysicsFixture, EveryLiveVolumeOfAMovedObjectIsMetWhicheverLeftOrJoinedTh
   multi->AddComponent<Collider>();
   multi->GetNode().SetLocalPosition({0, 0, 0});
   Run(1);
-  EXPECT_EQ(toucher->met, (std::vector<std::string>{"Multi", "Multi"})) << "the one that came back and the new one";
+  EXPECT_EQ(toucher->met, (std::vector<std::string>{"Multi", "Multi", "Multi", "Multi"}))
+      << "the two left alone, the one that came back and the new one";
 
   // A later object in the same slot is found by its own moves only.
   std::uint32_t slot = multi->Id().index;

@@ -308,16 +308,21 @@ TEST_F(EngineFixture, ComponentsSwitchedDuringThePassStepOnlyWhenThePassHasNotRe
   engine.Step(1.0f / 60);
   before->SetEnabled(false);
   after->SetEnabled(false);
+  engine.Step(1.0f / 60);  // a frame with both of them off
   actor->act = [&] {
+    trace.push_back("act");
     before->SetEnabled(true);
     after->SetEnabled(true);
     last->SetEnabled(false);
   };
   trace.clear();
   engine.Step(1.0f / 60);
-  EXPECT_EQ(trace, (std::vector<std::string>{"before:enable", "after:enable", "last:disable", "after:frame"}));
-  actor->act = [&] { last->SetEnabled(true); };
+  EXPECT_EQ(trace, (std::vector<std::string>{"act", "before:enable", "after:enable", "last:disable", "after:frame"}));
+  actor->act = [&] {
+    trace.push_back("act");
+    last->SetEnabled(true);
+  };
   trace.clear();
   engine.Step(1.0f / 60);
-  EXPECT_EQ(trace, (std::vector<std::string>{"before:frame", "last:enable", "after:frame", "last:frame"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"before:frame", "act", "last:enable", "after:frame", "last:frame"}));
 }
