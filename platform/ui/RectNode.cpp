@@ -60,8 +60,14 @@ void RectNode::SetSizeDelta(const Vec2& value) { Change(sizeDelta, value); }
 void RectNode::SetPlacedByCanvas(bool value) { Change(placedByCanvas, value); }
 
 RectNode* RectNode::ParentRect() const {
-  SceneObject* parent = Object().Parent();
-  return parent != nullptr ? parent->GetComponent<RectNode>() : nullptr;
+  if (const std::uint64_t now = GetEngine().HierarchyVersion(); now != parentRectHierarchy) {
+    parentRectHierarchy = now;
+    SceneObject* parent = Object().Parent();
+    RectNode* found = parent != nullptr ? parent->GetComponent<RectNode>() : nullptr;
+    parentRect = found != nullptr ? found->Id() : HandleId{};
+  }
+  // The handle was taken from a RectNode; a gone one is null.
+  return static_cast<RectNode*>(ResolveComponent(parentRect));
 }
 
 Vec2 RectNode::Size() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/scene/Component.h"
 #include "platform/reflection/TypeRegistry.h"
 #include "platform/ui/LayoutSource.h"
@@ -96,6 +98,10 @@ class RectNode : public Component {
 
   Vec2 anchorReference;
   bool followsAnchors = false;
+  // The parent's rectangle, read on every size and anchor walk up the
+  // hierarchy: looked for again only when the hierarchy changed.
+  mutable HandleId parentRect;
+  mutable std::uint64_t parentRectHierarchy = ~std::uint64_t{0};
 };
 
 }  // namespace Platform

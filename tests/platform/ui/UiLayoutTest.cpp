@@ -110,6 +110,23 @@ TEST_F(UiLayoutTest, StretchedNodesFollowTheirParentAndMovedNodesKeepWhereTheyWe
   EXPECT_NEAR(corner->ScreenRect().Center().y, 100, 0.01f);
 }
 
+TEST_F(UiLayoutTest, AStretchedNodeTakesTheSizeOfWhicheverRectangleItHangsFrom) {
+  SceneObject* canvas = Canvas();
+  RectNode* wide = Add("Wide", canvas, {400, 300});
+  RectNode* narrow = Add("Narrow", canvas, {100, 50});
+  RectNode* inset = Add("Inset", &wide->Object(), {-20, -40});
+  inset->SetAnchorMin({0, 0});
+  inset->SetAnchorMax({1, 1});
+  EXPECT_EQ(inset->Size(), (Vec2{380, 260}));
+  inset->GetNode().SetParent(&narrow->GetNode(), false);
+  EXPECT_EQ(inset->Size(), (Vec2{80, 10})) << "moved to another parent";
+  SceneObject* bare = engine.CreateObject("Bare");
+  inset->GetNode().SetParent(&bare->GetNode(), false);
+  EXPECT_EQ(inset->Size(), (Vec2{-20, -40})) << "no rectangle above: its own size alone";
+  RectNode::Ensure(*bare)->SetSizeDelta({60, 60});
+  EXPECT_EQ(inset->Size(), (Vec2{40, 20})) << "a rectangle given to the parent later";
+}
+
 TEST_F(UiLayoutTest, AVerticalGroupStacksShownChildrenInSiblingOrderAndAFitterWrapsThem) {
   SceneObject* canvas = Canvas();
   RectNode* list = Add("List", canvas, {0, 0});
