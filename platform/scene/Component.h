@@ -84,6 +84,7 @@ class Component {
   bool destroying = false;
   bool awaitingFirstFrame = false;
   bool noFrameStep = false;
+  bool inFrameOrder = false;  // among the live ones the frame steps
   bool batched = false;  // marked while a batch is put in scene order
   std::uint32_t castClass = 0;  // its concrete class's number, once attached
   std::uint64_t creationIndex = 0;

@@ -296,21 +296,24 @@ class Engine {
   // const lookups build it on first sight.
   mutable std::unordered_map<std::uint32_t, std::function<void(SceneObject&)>> templateBuilds;
   // The frame loop sees components in creation order: those waiting for
-  // their first frame (a heap on creationIndex) and those started with a
-  // per-frame step, so a frame never walks templates or idle components.
+  // their first frame (a heap on creationIndex) and the live ones started
+  // with a per-frame step, so a frame never walks templates, idle or hidden
+  // components. One switched off stays listed until the frame's end; one
+  // switched on is listed at once, within a running pass too.
   struct OrderedId {
     std::uint64_t creationIndex = 0;
     HandleId id;
-    // In frameOrder, the component's live flag as of its last switch, so a
-    // frame skips hidden components without resolving them.
-    bool live = false;
   };
   static bool LaterCreated(const OrderedId& a, const OrderedId& b) { return a.creationIndex > b.creationIndex; }
   std::vector<OrderedId> firstFrameQueue;
   std::vector<OrderedId> firstFrameDeferred;
   std::vector<OrderedId> frameOrder;
   bool frameOrderDirty = false;
-  void MirrorLive(const Component& component);
+  // The running pass over frameOrder: where it is and where it stops, both
+  // moved along when a component is listed during it.
+  std::size_t passAt = 0;
+  std::size_t passEnd = 0;
+  void ListForFrames(Component& component);
   ScratchPool<SceneObject*> objectScratch;
   ScratchPool<HandleId> idScratch;
   std::uint64_t hierarchyVersion = 1;

@@ -39,8 +39,8 @@ void Engine::RunFirstFrames() {
     component->started = true;
     auto at = std::upper_bound(frameOrder.begin(), frameOrder.end(), next,
                                [](const OrderedId& a, const OrderedId& b) { return a.creationIndex < b.creationIndex; });
-    next.live = true;
     frameOrder.insert(at, next);
+    component->inFrameOrder = true;
     component->OnFirstFrame();
   }
   for (const OrderedId& deferred : firstFrameDeferred) {
@@ -51,15 +51,11 @@ void Engine::RunFirstFrames() {
 }
 
 void Engine::RunFrames() {
-  // By index over what was there when the pass began; only first frames add.
-  const std::size_t count = frameOrder.size();
-  for (std::size_t i = 0;; ++i) {
-    // Hidden components are passed over by their mirrored flag, unresolved.
-    const OrderedId* entries = frameOrder.data();
-    const std::size_t end = std::min(count, frameOrder.size());
-    while (i < end && !entries[i].live) ++i;
-    if (i >= end) return;
-    HandleId id = entries[i].id;
+  // By index over what was there when the pass began; only first frames add
+  // and components shown meanwhile, which move the pass along.
+  passEnd = frameOrder.size();
+  for (passAt = 0; passAt < passEnd && passAt < frameOrder.size(); ++passAt) {
+    HandleId id = frameOrder[passAt].id;
     Component* component = ResolveComponent(id);
     if (component == nullptr) {
       frameOrderDirty = true;
@@ -70,12 +66,20 @@ void Engine::RunFrames() {
     Component* after = ResolveComponent(id);
     if (after == nullptr || after->noFrameStep) frameOrderDirty = true;
   }
+  passAt = passEnd = 0;
 }
 
-void Engine::MirrorLive(const Component& component) {
+void Engine::ListForFrames(Component& component) {
+  if (component.inFrameOrder || component.noFrameStep) return;
   auto at = std::lower_bound(frameOrder.begin(), frameOrder.end(), component.creationIndex,
                              [](const OrderedId& each, std::uint64_t index) { return each.creationIndex < index; });
-  if (at != frameOrder.end() && at->id == component.id) at->live = component.live;
+  std::size_t position = static_cast<std::size_t>(at - frameOrder.begin());
+  frameOrder.insert(at, {component.creationIndex, component.id});
+  component.inFrameOrder = true;
+  // A running pass steps it only if the pass has not gone by its place.
+  if (passEnd == 0) return;
+  if (position <= passAt) ++passAt;
+  ++passEnd;
 }
 
 void Engine::CompactFrameOrder() {
@@ -83,7 +87,10 @@ void Engine::CompactFrameOrder() {
   frameOrderDirty = false;
   std::erase_if(frameOrder, [this](const OrderedId& each) {
     Component* component = ResolveComponent(each.id);
-    return component == nullptr || component->noFrameStep;
+    if (component == nullptr) return true;
+    if (!component->noFrameStep && component->live) return false;
+    component->inFrameOrder = false;
+    return true;
   });
 }
 

@@ -20,7 +20,10 @@ bool Engine::ShouldBeLive(const Component& component) const {
 void Engine::Notify(Component& component, bool wantLive) {
   if (component.live == wantLive) return;
   component.live = wantLive;
-  if (component.started) MirrorLive(component);
+  if (component.started) {
+    if (wantLive) ListForFrames(component);
+    else frameOrderDirty = true;
+  }
   if (wantLive && !component.started && !component.awaitingFirstFrame) {
     component.awaitingFirstFrame = true;
     firstFrameQueue.push_back({component.creationIndex, component.id});

@@ -88,51 +88,32 @@ float InOutBounce(float t) {
   return (1 + OutBounce(2 * t - 1)) / 2;
 }
 
+}  // namespace
+
+const Easing::Function Easing::kTable[kCurves * kDirections] = {
+    Linear,     Linear,      Linear,
+    InSine,     OutSine,     InOutSine,
+    InPower<2>, OutPower<2>, InOutPower<2>,
+    InPower<3>, OutPower<3>, InOutPower<3>,
+    InPower<4>, OutPower<4>, InOutPower<4>,
+    InPower<5>, OutPower<5>, InOutPower<5>,
+    InExpo,     OutExpo,     InOutExpo,
+    InCirc,     OutCirc,     InOutCirc,
+    InBack,     OutBack,     InOutBack,
+    InElastic,  OutElastic,  InOutElastic,
+    InBounce,   OutBounce,   InOutBounce,
+};
+
+namespace {
+
 constexpr int kCurves = static_cast<int>(EaseCurve::Count);
 constexpr int kDirections = static_cast<int>(EaseDirection::Count);
-
-constexpr Easing::Function kTable[kCurves][kDirections] = {
-    {Linear, Linear, Linear},
-    {InSine, OutSine, InOutSine},
-    {InPower<2>, OutPower<2>, InOutPower<2>},
-    {InPower<3>, OutPower<3>, InOutPower<3>},
-    {InPower<4>, OutPower<4>, InOutPower<4>},
-    {InPower<5>, OutPower<5>, InOutPower<5>},
-    {InExpo, OutExpo, InOutExpo},
-    {InCirc, OutCirc, InOutCirc},
-    {InBack, OutBack, InOutBack},
-    {InElastic, OutElastic, InOutElastic},
-    {InBounce, OutBounce, InOutBounce},
-};
 
 constexpr const char* kCurveNames[kCurves] = {"Linear", "Sine", "Quad",  "Cubic",   "Quart", "Quint",
                                               "Expo",   "Circ", "Back", "Elastic", "Bounce"};
 constexpr const char* kDirectionNames[kDirections] = {"In", "Out", "InOut"};
 
 }  // namespace
-
-bool Easing::IsValid(Ease ease) {
-  return static_cast<int>(ease.curve) < kCurves && static_cast<int>(ease.direction) < kDirections;
-}
-
-Easing::Function Easing::FunctionOf(Ease ease) {
-  if (!IsValid(ease)) return Linear;
-  return kTable[static_cast<int>(ease.curve)][static_cast<int>(ease.direction)];
-}
-
-float Easing::Evaluate(Ease ease, float progress) {
-  // The ends are pinned here so no curve's rounding can miss a target.
-  if (!(progress > 0)) return 0;
-  if (progress >= 1) return 1;
-  return FunctionOf(ease)(progress);
-}
-
-float Easing::Progress(double elapsed, double duration) {
-  if (!(duration > 0)) return 1;
-  double share = elapsed / duration;
-  if (!(share > 0)) return 0;
-  return share >= 1 ? 1.0f : static_cast<float>(share);
-}
 
 std::string Easing::Name(Ease ease) {
   if (!IsValid(ease)) return "(unknown ease)";

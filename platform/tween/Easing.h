@@ -70,12 +70,25 @@ class Easing {
  public:
   using Function = float (*)(float);
 
-  static Function FunctionOf(Ease ease);
-  // Progress is clamped to [0, 1] first (NaN counts as 0).
-  static float Evaluate(Ease ease, float progress);
+  static Function FunctionOf(Ease ease) { return IsValid(ease) ? kTable[Index(ease)] : kTable[0]; }
+  // Progress is clamped to [0, 1] first (NaN counts as 0). Inline: every
+  // running tween asks every frame.
+  static float Evaluate(Ease ease, float progress) {
+    // The ends are pinned here so no curve's rounding can miss a target.
+    if (!(progress > 0)) return 0;
+    if (progress >= 1) return 1;
+    return FunctionOf(ease)(progress);
+  }
   // elapsed / duration, clamped to [0, 1]; a duration of 0 is already done.
-  static float Progress(double elapsed, double duration);
-  static bool IsValid(Ease ease);
+  static float Progress(double elapsed, double duration) {
+    if (!(duration > 0)) return 1;
+    double share = elapsed / duration;
+    if (!(share > 0)) return 0;
+    return share >= 1 ? 1.0f : static_cast<float>(share);
+  }
+  static bool IsValid(Ease ease) {
+    return static_cast<int>(ease.curve) < kCurves && static_cast<int>(ease.direction) < kDirections;
+  }
   // "OutQuad", "Linear", ...; for log lines.
   static std::string Name(Ease ease);
 
@@ -84,6 +97,13 @@ class Easing {
   // before; backward swings are scaled by elasticity (0 to 1). Zero at both
   // ends, so a punch always comes back to where it started.
   static float Punch(float t, int vibrato, float elasticity);
+
+ private:
+  static constexpr int kCurves = static_cast<int>(EaseCurve::Count);
+  static constexpr int kDirections = static_cast<int>(EaseDirection::Count);
+  static int Index(Ease ease) { return static_cast<int>(ease.curve) * kDirections + static_cast<int>(ease.direction); }
+  // By curve, then direction; kTable[0] is Linear.
+  static const Function kTable[kCurves * kDirections];
 };
 
 }  // namespace Platform

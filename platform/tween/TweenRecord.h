@@ -40,6 +40,7 @@ enum class SequencePlacement : std::uint8_t { Append, Join, Insert };
 struct SequenceChild {
   std::uint32_t index = 0;
   double start = 0;
+  double total = 0;  // the part's whole duration, fixed once it is placed
 };
 
 // One tween as the tween system keeps it. Internal to the tween facility:

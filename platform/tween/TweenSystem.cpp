@@ -32,6 +32,22 @@ Quat Slerp(const Quat& from, const Quat& to, float t) {
 
 }  // namespace
 
+// Inline: every running tween and sequence asks every frame.
+inline bool TweenSystem::Resolve(const TweenRecord& record, SceneObject*& object, Component*& component) const {
+  object = nullptr;
+  component = nullptr;
+  switch (record.targetKind) {
+    case TargetKind::None: return true;
+    case TargetKind::Object:
+      object = engine.ResolveObject(record.target);
+      return object != nullptr;
+    case TargetKind::Component:
+      component = engine.ResolveComponent(record.target);
+      return component != nullptr;
+  }
+  return false;
+}
+
 TweenSystem::TweenSystem(Engine& owner) : engine(owner) {
   freeSlots.reserve(kInitialCapacity);
   running.reserve(kInitialCapacity);
@@ -96,6 +112,8 @@ void TweenSystem::Admit() {
 }
 
 void TweenSystem::Compact() {
+  if (!anyDone) return;
+  anyDone = false;
   std::size_t kept = 0;
   for (std::uint32_t index : running) {
     if (At(index).state == TweenState::Done) {
@@ -134,7 +152,7 @@ void TweenSystem::Advance(std::uint32_t index, double delta) {
   Outcome outcome = record.kind == TweenKind::Sequence ? AdvanceSequence(index, delta)
                                                        : GotoLeaf(index, record.position + delta, true);
   record.busy = false;
-  if (outcome == Outcome::Lost) record.state = TweenState::Done;
+  if (outcome == Outcome::Lost) MarkDone(record);
 }
 
 // ---------------------------------------------------------------- queries and kills
@@ -159,7 +177,7 @@ void TweenSystem::KillIndex(std::uint32_t index, bool complete) {
   TweenRecord& record = At(index);
   // One being advanced right now (its own callback asked) just stops.
   if (!complete || record.IsEndless() || record.busy) {
-    record.state = TweenState::Done;
+    MarkDone(record);
     return;
   }
   record.busy = true;
@@ -170,7 +188,7 @@ void TweenSystem::KillIndex(std::uint32_t index, bool complete) {
     GotoLeaf(index, record.TotalDuration(), true);
   }
   record.busy = false;
-  record.state = TweenState::Done;
+  MarkDone(record);
 }
 
 bool TweenSystem::Targets(std::uint32_t index, const HandleId& target) const {
@@ -261,28 +279,13 @@ bool TweenSystem::Place(const TweenId& sequenceId, const TweenId& childId, Seque
                  : where == SequencePlacement::Join ? sequence->lastStart
                                             : at;
   child->parent = sequenceId.index;
-  sequence->children.push_back({childId.index, start});
+  sequence->children.push_back({childId.index, start, child->TotalDuration()});
   if (where != SequencePlacement::Insert) sequence->lastStart = start;
   sequence->duration = std::max(sequence->duration, start + child->TotalDuration());
   return true;
 }
 
 // ---------------------------------------------------------------- targets and values
-
-bool TweenSystem::Resolve(const TweenRecord& record, SceneObject*& object, Component*& component) const {
-  object = nullptr;
-  component = nullptr;
-  switch (record.targetKind) {
-    case TargetKind::None: return true;
-    case TargetKind::Object:
-      object = engine.ResolveObject(record.target);
-      return object != nullptr;
-    case TargetKind::Component:
-      component = engine.ResolveComponent(record.target);
-      return component != nullptr;
-  }
-  return false;
-}
 
 void TweenSystem::Capture(TweenRecord& record, SceneObject* object, Component* component) {
   switch (record.kind) {
@@ -429,7 +432,7 @@ TweenSystem::Outcome TweenSystem::Fire(std::uint32_t index) {
   TweenRecord& record = At(index);
   const bool top = !record.IsNested();
   const std::uint32_t generation = record.generation;
-  if (top) record.state = TweenState::Done;
+  if (top) MarkDone(record);
   // Moved out while they run: a callback may replace them or start tweens.
   std::function<void()> action = std::exchange(record.action, {});
   std::function<void()> done = std::exchange(record.onComplete, {});
@@ -495,7 +498,7 @@ TweenSystem::Outcome TweenSystem::Sweep(std::uint32_t top, std::uint32_t sequenc
   const std::size_t count = record.children.size();
   for (std::size_t k = 0; k < count; ++k) {
     SequenceChild child = record.children[forward ? k : count - 1 - k];
-    double end = child.start + At(child.index).TotalDuration();
+    double end = child.start + child.total;
     if (child.start > high + kEpsilon || end < low - kEpsilon) continue;
     double local = std::clamp(timeline - child.start, 0.0, end - child.start);
     Outcome outcome = Goto(top, child.index, local, forward);

@@ -59,6 +59,10 @@ class TweenSystem final : public FrameSystem {
 
   void Admit();
   void Compact();
+  void MarkDone(TweenRecord& record) {
+    record.state = TweenState::Done;
+    anyDone = true;
+  }
   void Free(std::uint32_t index);
   double DeltaFor(const TweenRecord& record, const Time& time) const;
   void Advance(std::uint32_t index, double delta);
@@ -86,6 +90,7 @@ class TweenSystem final : public FrameSystem {
   std::vector<std::uint32_t> freeSlots;
   std::vector<std::uint32_t> running;
   std::vector<std::uint32_t> pending;
+  bool anyDone = false;  // since the last compaction
 };
 
 }  // namespace Platform
