@@ -139,8 +139,9 @@ void Sdl2Backend::Draw(const RenderFrame& frame, bool shaken) {
   gl.BeginFrame(window->DrawableWidth(), window->DrawableHeight(), window->Viewport(), Sdl2Window::kLogicalSize,
                 shaken ? ShakeOffset() : Vec2{});
   // A frame with no 3D scene has time to spare (the loading screen's): the
-  // kinds of drawing the game will use are made ready in it.
-  bool warming = !frame.camera.present && !gl.WarmedUp();
+  // kinds of drawing the game will use are made ready in it. Not in the
+  // very first, which is long already (its own drawing is made then).
+  bool warming = presented > 0 && !frame.camera.present && !gl.WarmedUp();
   if (warming) gl.WarmUp(true, kWarmUpMs);
   if (engine != nullptr) window->Drawer().Draw(frame, gl, UiSystem::Of(*engine).GetResources());
   DrawOverlays();

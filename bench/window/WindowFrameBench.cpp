@@ -120,13 +120,12 @@ class Bench {
   double UntilGameScene(Platform::Sdl2::FrameLimiter& limiter) {
     for (int i = 0; i < 600 && engine->LoadedSceneNames() != std::vector<std::string>{"Game"}; ++i) {
       limiter.Wait();
-      Frame();
-      ++loadingFrames;
+      loadingMs.push_back(Frame());
     }
     limiter.Wait();
     return Frame();
   }
-  int loadingFrames = 0;
+  std::vector<double> loadingMs;
   bool Running() const {
     auto* heroine = engine->FindFirst<GlamDash::CharacterMovement>();
     return heroine != nullptr && heroine->isPlaying;
@@ -256,9 +255,11 @@ int main(int argc, char** argv) {
               std::thread::hardware_concurrency(), threads != nullptr ? threads : "unset",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), window->Renderer().SceneScale() * 100);
   std::printf(
-      "first interactive frame %.0f ms after start: window open at %.0f, game made at %.0f, %d loading frames "
-      "paced at 60 Hz, the game's first frame %.0f ms\n",
-      firstFrame, opened, gameMade, bench.loadingFrames, firstGameFrame);
+      "first interactive frame %.0f ms after start: window open at %.0f, game made at %.0f, %zu loading frames "
+      "paced at 60 Hz (drawn in",
+      firstFrame, opened, gameMade, bench.loadingMs.size());
+  for (double ms : bench.loadingMs) std::printf(" %.0f", ms);
+  std::printf(" ms), the game's first frame %.0f ms\n", firstGameFrame);
   // The sounds are still being made on other threads: not in the frames' way.
   window->Audio().WaitUntilMade();
 
