@@ -37,10 +37,7 @@ void Engine::RunFirstFrames() {
     component->awaitingFirstFrame = false;
     if (!component->live || component->started) continue;
     component->started = true;
-    auto at = std::upper_bound(frameOrder.begin(), frameOrder.end(), next,
-                               [](const OrderedId& a, const OrderedId& b) { return a.creationIndex < b.creationIndex; });
-    frameOrder.insert(at, next);
-    component->inFrameOrder = true;
+    ListForFrames(*component);
     component->OnFirstFrame();
   }
   for (const OrderedId& deferred : firstFrameDeferred) {
