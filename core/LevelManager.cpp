@@ -47,8 +47,9 @@ void LevelManager::HandleNewLevelLoad() {
     return;
   }
   ExtensionMethods::RemoveAllChildren(zone->GetNode());
-  // A natural pause: make every flushed value durable, even against power loss.
-  GetEngine().Prefs().Sync();
+  // A natural pause: have every flushed value made durable against power loss
+  // too, in the background, since the disk can take longer than a frame.
+  GetEngine().Prefs().RequestSync();
   GameManager* game = GameManager::Instance();
   int index = game != nullptr ? game->levelToLoad : 0;
   Platform::SceneObject* level = index >= 0 && index < GetLevelLenght() ? levelList[index].Get() : nullptr;

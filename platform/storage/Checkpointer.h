@@ -24,6 +24,9 @@ CheckpointResult RunCheckpoint(sqlite3* connection, int mode);
 
 // Checkpoints on its own thread and connection: a checkpoint syncs the disk
 // and can take milliseconds, which the flushing thread must never wait for.
+// After a checkpoint that copied the whole WAL it also restarts the WAL with a
+// commit of its own, because whoever writes first to a restarted WAL syncs its
+// header, and that must not be the flushing thread.
 // Never logs (the log is not thread-safe); errors are handed back instead.
 class Checkpointer {
  public:
@@ -37,16 +40,31 @@ class Checkpointer {
 
   // Called on the writer's thread after every commit.
   void OnCommit(int walPages);
-  // Runs a full checkpoint that starts after this call and empties the WAL;
-  // the writer must be idle meanwhile. False when it failed or took too long
-  // (the reason is then in TakeError).
-  bool TruncateAndWait();
+  // Asks that everything committed before this call survive a power loss,
+  // without waiting; the answer is the ticket to wait for.
+  std::uint64_t RequestDurable();
+  // False when that request failed or took too long (the reason is then in
+  // TakeError).
+  bool WaitFor(std::uint64_t ticket);
   std::string TakeError();
+  // True while the checkpointer holds the write lock to restart the WAL: the
+  // writer waits for it instead of giving up.
+  bool IsRestartingWal() const { return restarting.load(std::memory_order_acquire); }
 
  private:
+  struct Pass {
+    bool durable = false;
+    bool busy = false;
+    bool keepUp = false;
+    std::string error;
+  };
+
   explicit Checkpointer(Sqlite::Connection connection);
   void Run();
+  Pass RunPass(bool makeDurable);
   CheckpointResult CheckpointPatiently(int mode);
+  CheckpointResult SyncWal();
+  CheckpointResult RestartWal();
 
   Sqlite::Connection connection;
   std::atomic<int> latestWalPages{0};
@@ -56,8 +74,11 @@ class Checkpointer {
   std::condition_variable finishedOne;
   std::uint64_t requested = 0;
   std::uint64_t finished = 0;
-  std::uint64_t failedTruncate = 0;
-  bool truncate = false;
+  std::uint64_t failedDurable = 0;
+  bool durable = false;
+  std::atomic<bool> restarting{false};
+  // Worker only: the commit count when the WAL was last restarted by us.
+  std::uint64_t commitsAtRestart = UINT64_MAX;
   bool stopping = false;
   std::string error;
   std::thread thread;

@@ -21,6 +21,7 @@ constexpr int kPageSize = 1024;
 constexpr int kFallbackAutoCheckpointPages = 1000;
 // The checkpointer holds the write lock for microseconds now and then.
 constexpr auto kWriteLockPatience = std::chrono::microseconds(500);
+constexpr auto kRestartPatience = std::chrono::seconds(2);
 // An integrity report can list thousands of problems; the first few say enough.
 constexpr std::size_t kLongestVerdict = 300;
 
@@ -116,13 +117,26 @@ bool PreferenceDatabase::Sync() {
     lastError = result.error;
     return result.code == SQLITE_OK;
   }
-  const bool done = checkpointer->TruncateAndWait();
+  if (checkpointer->WaitFor(checkpointer->RequestDurable())) {
+    ReportBackgroundError();
+    return true;
+  }
   lastError = checkpointer->TakeError();
-  return done;
+  return false;
+}
+
+void PreferenceDatabase::RequestSync() {
+  if (checkpointer == nullptr) {
+    // Checkpoints already run on this thread: no worse than they do.
+    if (!Sync()) Log::Warning("cannot checkpoint " + file.string() + ": " + lastError);
+    return;
+  }
+  checkpointer->RequestDurable();
 }
 
 void PreferenceDatabase::Close() {
   sqlite3_wal_hook(connection.get(), nullptr, nullptr);
+  ReportBackgroundError();
   checkpointer.reset();
   const std::string failure = RunCheckpoint(connection.get(), SQLITE_CHECKPOINT_TRUNCATE).error;
   if (!failure.empty()) Log::Warning("cannot checkpoint " + file.string() + " on close: " + failure);
@@ -207,6 +221,13 @@ int PreferenceDatabase::WaitForWriteLock(void* context, int attempt) {
   auto* database = static_cast<PreferenceDatabase*>(context);
   const auto now = std::chrono::steady_clock::now();
   if (attempt == 0) database->busySince = now;
+  const Checkpointer* checkpointer = database->checkpointer.get();
+  if (checkpointer != nullptr && checkpointer->IsRestartingWal()) {
+    // Our own checkpointer, for about one disk sync: worth a late frame, not a lost save.
+    if (now - database->busySince > kRestartPatience) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return 1;
+  }
   if (now - database->busySince > kWriteLockPatience) return 0;
   std::this_thread::yield();
   return 1;

@@ -43,8 +43,10 @@ class PreferenceDatabase {
   // One transaction; false (and nothing written) when it failed, with the
   // reason in LastError.
   bool Write(bool clearAll, const std::set<std::string>& keys, const PrefRows& values);
-  // Moves everything into the main file and syncs it.
+  // Makes every commit so far survive a power loss, and waits for it.
   bool Sync();
+  // The same without waiting; a failure is logged at the next write.
+  void RequestSync();
   void Close();
   const std::string& LastError() const { return lastError; }
 

@@ -219,6 +219,13 @@ bool PreferenceStore::Sync() {
   return false;
 }
 
+bool PreferenceStore::RequestSync() {
+  if (database == nullptr) return file.empty();
+  if (!Save()) return false;
+  database->RequestSync();
+  return true;
+}
+
 PreferenceStore::Batch::Batch(PreferenceStore& store) : store(store) { ++store.batchDepth; }
 
 PreferenceStore::Batch::~Batch() {

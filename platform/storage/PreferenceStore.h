@@ -24,7 +24,8 @@ class PreferenceDatabase;
 // What the store promises:
 // - A value is on disk once Save() has returned true for it: a killed process
 //   loses only what was written after the last successful Save(), a power
-//   loss only what was written after the last successful Sync().
+//   loss only what was written after the last successful Sync() or the last
+//   RequestSync() the background has since carried out.
 // - Save() and Sync() say when they fail. A failed commit writes nothing and
 //   keeps every change pending, so the next Save() retries all of it; the
 //   first failure of a streak is logged and reported to the cannot-save
@@ -73,9 +74,12 @@ class PreferenceStore {
   // Survives a killed process once this returns true. A store that was never
   // given a file keeps values in memory by design and answers true.
   bool Save();
-  // Survives a power loss once this returns true; called at level loads,
-  // which can afford the disk sync that a frame cannot.
+  // Survives a power loss once this returns true. Waits for the disk.
   bool Sync();
+  // Flushes, then has the values flushed so far made to survive a power loss
+  // in the background, a moment later; no flush waits for it. A failure is
+  // logged at the next flush. False when the flush failed.
+  bool RequestSync();
 
   bool IsPersistent() const;
   // True from a failed open or flush until a flush succeeds again.

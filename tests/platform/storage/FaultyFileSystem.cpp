@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace Platform {
 
@@ -227,8 +229,31 @@ int FaultyFileSystem::OnTruncate(const std::string& path, sqlite3_file* file, sq
   return file->pMethods->xTruncate(file, size);
 }
 
-int FaultyFileSystem::OnSync(const std::string& path) {
+void FaultyFileSystem::HoldNextSync() {
   std::lock_guard guard(mutex);
+  holdNextSync = true;
+}
+
+bool FaultyFileSystem::WaitForHeldSync() {
+  std::unique_lock guard(mutex);
+  return gate.wait_for(guard, std::chrono::seconds(5), [&] { return holdingSync; });
+}
+
+void FaultyFileSystem::ReleaseSyncs() {
+  std::lock_guard guard(mutex);
+  holdNextSync = false;
+  holdingSync = false;
+  gate.notify_all();
+}
+
+int FaultyFileSystem::OnSync(const std::string& path) {
+  std::unique_lock guard(mutex);
+  if (std::exchange(holdNextSync, false)) {
+    holdingSync = true;
+    gate.notify_all();
+    gate.wait_for(guard, std::chrono::seconds(5), [&] { return !holdingSync; });
+    holdingSync = false;
+  }
   int code = SQLITE_OK;
   if (ShouldFail(Op::Sync, code)) return code;
   std::erase_if(unsynced, [&](const Undo& undo) { return undo.path == path; });

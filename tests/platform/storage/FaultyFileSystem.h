@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <random>
@@ -39,6 +40,13 @@ class FaultyFileSystem {
   // closed. Returns how many were undone.
   int LosePower(std::mt19937& random);
 
+  // The next sync waits until ReleaseSyncs(), five seconds at most: a disk
+  // that takes its time. Later syncs go through.
+  void HoldNextSync();
+  // True once the held sync is waiting (within five seconds).
+  bool WaitForHeldSync();
+  void ReleaseSyncs();
+
   sqlite3_vfs* Underlying() const { return real; }
 
   // Called by the VFS methods.
@@ -68,6 +76,9 @@ class FaultyFileSystem {
   bool fired = false;
   bool tracking = false;
   std::vector<Undo> unsynced;
+  std::condition_variable gate;
+  bool holdNextSync = false;
+  bool holdingSync = false;
   sqlite3_vfs vfs{};
   sqlite3_vfs* real = nullptr;
 };

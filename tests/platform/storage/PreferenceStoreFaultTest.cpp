@@ -85,6 +85,46 @@ TEST_F(PreferenceStoreFaultTest, FullDiskAtStartKeepsEverySavedValueInMemory) {
   EXPECT_TRUE(SameRows(store.All(), original));
 }
 
+// The first write to a restarted WAL syncs its header: a flush in a frame
+// must never be that write, neither after opening nor after a sync.
+TEST_F(PreferenceStoreFaultTest, NoFlushWaitsForTheDiskNotEvenTheFirstAfterASync) {
+  ASSERT_TRUE(store.Open(file));
+  disk.Reset();
+  store.SetInt("coins", 1);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(disk.Calls(Op::Sync), 0) << "the first flush after opening";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(store.Sync());
+    disk.Reset();
+    store.SetInt("coins", 10 + round);
+    ASSERT_TRUE(store.Save());
+    store.SetInt("gems", round);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(disk.Calls(Op::Sync), 0);
+  }
+  KillAndReopen();
+  EXPECT_EQ(store.GetInt("coins"), 12);
+  EXPECT_EQ(store.GetInt("gems"), 2);
+}
+
+TEST_F(PreferenceStoreFaultTest, FlushesGoOnWhileARequestedSyncWaitsForTheDisk) {
+  ASSERT_TRUE(store.Open(file));
+  store.SetInt("coins", 1);
+  disk.HoldNextSync();
+  ASSERT_TRUE(store.RequestSync());
+  ASSERT_TRUE(disk.WaitForHeldSync()) << "the request should reach the disk in the background";
+  disk.Reset();
+  store.SetInt("coins", 2);
+  EXPECT_TRUE(store.Save()) << "a flush must not wait for the background sync";
+  EXPECT_EQ(disk.Calls(Op::Sync), 0);
+  disk.ReleaseSyncs();
+  EXPECT_TRUE(store.Sync());
+  KillAndReopen();
+  EXPECT_EQ(store.GetInt("coins"), 2);
+  EXPECT_FALSE(Log::Contains("failed"));
+}
+
 // For every write, sync and truncate of a save, a checkpoint and an open:
 // fail it (once, or from then on); reopening must give exactly the values
 // before or after, never a mix, and never crash.

@@ -152,14 +152,13 @@ int CoinsInMainFile(const fs::path& file, const fs::path& copy) {
   return reader.GetInt("coins", -1);
 }
 
-TEST_F(PreferenceStoreTest, SyncMovesFlushedValuesIntoTheMainFileAndEmptiesTheWal) {
+TEST_F(PreferenceStoreTest, SyncMovesFlushedValuesIntoTheMainFile) {
   ASSERT_TRUE(store.Open(file));
   store.SetInt("coins", 5);
   store.Save();
   EXPECT_EQ(CoinsInMainFile(file, folder / "copy.db"), -1) << "a flush alone should only reach the WAL";
   store.Sync();
   EXPECT_EQ(CoinsInMainFile(file, folder / "copy.db"), 5);
-  EXPECT_EQ(fs::file_size(file.string() + "-wal"), 0u);
 }
 
 TEST_F(PreferenceStoreTest, LongWalIsCheckpointedInTheBackground) {
