@@ -1,5 +1,9 @@
 #include "platform/ui/Font.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -27,13 +31,48 @@ constexpr float kFallbackAscent = 0.9f;
 
 }  // namespace
 
+// The file is mapped, not read: a CJK font is megabytes, of which a screen
+// pages in the few glyphs it shows. Package upgrades replace a font file
+// rather than rewrite it, so the mapping stays whole. Read into memory only
+// where mapping fails.
 struct Font::Face {
-  std::vector<unsigned char> bytes;
+  ~Face() {
+    if (mapped != nullptr) munmap(mapped, size);
+  }
+  bool Map(const std::filesystem::path& file, std::size_t bytes);
+  bool Read(const std::filesystem::path& file, std::size_t bytes);
+
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
+  void* mapped = nullptr;
+  std::vector<unsigned char> copy;
   stbtt_fontinfo info{};
   int ascent = 0;
   int descent = 0;
   int lineGap = 0;
 };
+
+bool Font::Face::Map(const std::filesystem::path& file, std::size_t bytes) {
+  const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  void* address = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, descriptor, 0);
+  close(descriptor);
+  if (address == MAP_FAILED) return false;
+  mapped = address;
+  size = bytes;
+  data = static_cast<const unsigned char*>(address);
+  return true;
+}
+
+bool Font::Face::Read(const std::filesystem::path& file, std::size_t bytes) {
+  std::ifstream in(file, std::ios::binary);
+  copy.resize(bytes);
+  in.read(reinterpret_cast<char*>(copy.data()), static_cast<std::streamsize>(bytes));
+  if (!in || in.gcount() != static_cast<std::streamsize>(bytes)) return false;
+  size = bytes;
+  data = copy.data();
+  return true;
+}
 
 Font::Font(std::string name, std::filesystem::path file, std::unique_ptr<Face> face)
     : name(std::move(name)), file(std::move(file)), face(std::move(face)) {}
@@ -52,15 +91,13 @@ std::unique_ptr<Font> Font::FromFile(std::string name, const std::filesystem::pa
     return nullptr;
   }
   auto face = std::make_unique<Face>();
-  std::ifstream in(file, std::ios::binary);
-  face->bytes.resize(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(face->bytes.data()), static_cast<std::streamsize>(size));
-  if (!in || in.gcount() != static_cast<std::streamsize>(size)) {
+  const auto bytes = static_cast<std::size_t>(size);
+  if (!face->Map(file, bytes) && !face->Read(file, bytes)) {
     error = file.string() + ": could not be read";
     return nullptr;
   }
-  int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
-  if (offset < 0 || stbtt_InitFont(&face->info, face->bytes.data(), offset) == 0) {
+  int offset = stbtt_GetFontOffsetForIndex(face->data, 0);
+  if (offset < 0 || stbtt_InitFont(&face->info, face->data, offset) == 0) {
     error = file.string() + ": not a TrueType or OpenType font";
     return nullptr;
   }
