@@ -8,10 +8,14 @@ namespace GlamDash {
 namespace {
 
 void RegisterFromFile(Platform::Engine& engine, const std::string& name) {
-  engine.RegisterScene(name, [name](Platform::Engine& target) {
-    Platform::ContentLoader loader(target);
-    loader.LoadScene(Platform::ContentLoader::ContentDir() / "scenes" / (name + ".json"));
-  });
+  const std::filesystem::path file = Platform::ContentLoader::ContentDir() / "scenes" / (name + ".json");
+  engine.RegisterScene(
+      name,
+      [file](Platform::Engine& target) {
+        Platform::ContentLoader loader(target);
+        loader.LoadScene(file);
+      },
+      file);
 }
 
 }  // namespace

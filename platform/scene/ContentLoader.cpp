@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/scene/ContentPrefetch.h"
 #include "platform/scene/Engine.h"
 #include "platform/diagnostics/Log.h"
 
@@ -13,7 +14,6 @@ namespace Platform {
 namespace {
 
 constexpr std::string_view kTemplatePrefix = "@template/";
-constexpr std::string_view kContentPrefix = "content/";
 // Deeper than any screen needs; stops a file that places itself.
 constexpr std::size_t kMaxInstanceDepth = 16;
 // An instance's own keys that replace those of the file's root object.
@@ -74,13 +74,24 @@ class LeadingName : public nlohmann::json_sax<Json> {
   bool nameNext = false;
 };
 
+// The name stands at the top: the head of the file is read, all of it only
+// when the head cannot tell (a truncated head reads as a parse error).
 bool ReadLeadingName(const std::filesystem::path& file, std::string& name) {
-  std::ifstream stream(file);
+  constexpr std::streamsize kHead = 4096;
+  std::ifstream stream(file, std::ios::binary);
   if (!stream) return false;
-  std::stringstream text;
-  text << stream.rdbuf();
+  std::string text(static_cast<std::size_t>(kHead), '\0');
+  stream.read(text.data(), kHead);
+  text.resize(static_cast<std::size_t>(stream.gcount()));
   LeadingName reader;
-  Json::sax_parse(text.str(), &reader, nlohmann::json::input_format_t::json, true, true);
+  Json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true, true);
+  if (!reader.found && stream) {
+    std::stringstream rest;
+    rest << stream.rdbuf();
+    text += rest.str();
+    reader = LeadingName();
+    Json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true, true);
+  }
   name = reader.name;
   return reader.found;
 }
@@ -111,6 +122,14 @@ bool ContentLoader::ReadJson(const std::filesystem::path& file, Json& out, std::
   return true;
 }
 
+bool ContentLoader::Read(const std::filesystem::path& file, Json& out, std::string& error) {
+  if (std::optional<Json> parsed = engine.Prefetched().Take(file)) {
+    out = std::move(*parsed);
+    return true;
+  }
+  return ReadJson(file, out, error);
+}
+
 void ContentLoader::Report(const std::string& message) {
   errors.push_back(message);
   Log::Error("content: " + message);
@@ -119,7 +138,7 @@ void ContentLoader::Report(const std::string& message) {
 bool ContentLoader::LoadScene(const std::filesystem::path& file) {
   Json scene;
   std::string error;
-  if (!ReadJson(file, scene, error)) {
+  if (!Read(file, scene, error)) {
     Report(error);
     return false;
   }
@@ -298,15 +317,11 @@ SceneObject* ContentLoader::BuildInstance(const Json& description, SceneObject* 
 }
 
 const Json* ContentLoader::InstanceFile(const std::string& name, std::filesystem::path& resolved) {
-  resolved = contentDir / name;
-  if (!std::filesystem::exists(resolved) && name.rfind(kContentPrefix, 0) == 0) {
-    resolved = contentDir / name.substr(kContentPrefix.size());
-  }
-  resolved = resolved.lexically_normal();
+  resolved = ContentPrefetch::InstancePath(contentDir, name);
   if (auto cached = instanceFiles.find(resolved); cached != instanceFiles.end()) return &cached->second;
   Json description;
   std::string error;
-  if (!ReadJson(resolved, description, error)) {
+  if (!Read(resolved, description, error)) {
     Report(error);
     return nullptr;
   }

@@ -65,6 +65,8 @@ class ContentLoader {
     Scope scope;
   };
 
+  // Parsed on the loading screen's thread if it was, else read now.
+  bool Read(const std::filesystem::path& file, Json& out, std::string& error);
   void PlaceTemplate(const std::filesystem::path& file);
   void BuildPlacedTemplate(const std::filesystem::path& file, SceneObject& root);
   // `into` is a template root made beforehand, built instead of a new object.

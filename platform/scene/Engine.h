@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/scene/AsyncOperation.h"
+#include "platform/scene/ContentPrefetch.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ServiceRegistry.h"
 #include "platform/render/RenderFrame.h"
@@ -105,7 +106,12 @@ class Engine {
   SceneObject* FindByPath(const std::string& path) const;
 
   // Scenes.
-  void RegisterScene(const std::string& name, SceneComposer composer);
+  // A composer that builds from a file names it (and its content folder, if
+  // not the default): an async load parses that file and the instances it
+  // places on a thread while the loading screen shows.
+  void RegisterScene(const std::string& name, SceneComposer composer, std::filesystem::path file = {},
+                     std::filesystem::path contentDir = {});
+  ContentPrefetch& Prefetched() { return prefetch; }
   bool HasScene(const std::string& name) const;
   // Replaces the loaded scenes (survivors stay) at the end of the frame; the
   // first scene of an engine comes at once.
@@ -334,6 +340,12 @@ class Engine {
   bool inEndOfFrame = false;
   bool inFrame = false;
   std::map<std::string, SceneComposer> composers;
+  struct SceneFile {
+    std::filesystem::path file;
+    std::filesystem::path contentDir;
+  };
+  std::map<std::string, SceneFile> sceneFiles;
+  ContentPrefetch prefetch;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
   std::string pendingScene;
   // The backend outlives the services, which may hold on to it.

@@ -5,12 +5,18 @@
 #include <algorithm>
 
 #include "platform/diagnostics/Log.h"
+#include "platform/scene/ContentLoader.h"
 
 namespace Platform {
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::RegisterScene(const std::string& name, SceneComposer composer) { composers[name] = std::move(composer); }
+void Engine::RegisterScene(const std::string& name, SceneComposer composer, std::filesystem::path file,
+                           std::filesystem::path contentDir) {
+  composers[name] = std::move(composer);
+  if (contentDir.empty()) contentDir = ContentLoader::ContentDir();
+  sceneFiles[name] = SceneFile{std::move(file), std::move(contentDir)};
+}
 
 bool Engine::HasScene(const std::string& name) const { return composers.count(name) != 0; }
 
@@ -41,6 +47,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
     return operation;  // never progresses, never activates
   }
   asyncLoads.push_back(operation);
+  if (const SceneFile& scene = sceneFiles[name]; !scene.file.empty()) prefetch.Start(scene.file, scene.contentDir);
   return operation;
 }
 
@@ -93,6 +100,7 @@ void Engine::ComposeScene(const std::string& name) {
   buildingScene = id;
   ++batchDepth;
   composers[name](*this);
+  prefetch.Drop();
   --batchDepth;
   buildingScene = 0;
   if (batchDepth == 0) FlushBatch();

@@ -4,6 +4,7 @@
 
 #include "platform/diagnostics/Log.h"
 #include "platform/scene/ContentLoader.h"
+#include "platform/scene/ContentPrefetch.h"
 #include "platform/scene/Engine.h"
 #include "support/TempDir.h"
 
@@ -127,10 +128,52 @@ TEST_F(InstanceFixture, BadInstancesAreReportedAndTheRestIsBuilt) {
   EXPECT_EQ(PointerAt("Kept")->number, 4);
 }
 
+TEST_F(InstanceFixture, APrefetchParsesTheSceneAndEveryInstanceItPlacesOnce) {
+  Write("ui/Outer.json", R"({"name": "Outer", "children": [{"instance": "content/ui/Inner.json"}]})");
+  Write("ui/Inner.json", R"({"name": "Inner", "children": [{"instance": "ui/Outer.json"}]})");
+  Write("ui/Broken.json", R"({"name": )");
+  Write("scenes/S.json", R"({"objects": [{"instance": "ui/Outer.json"}, {"instance": "ui/Broken.json"},
+                                          {"instance": "ui/Missing.json"}, {"name": "Deep", "children": [{"children": [{"instance": "ui/Inner.json"}]}]}]})");
+  ContentPrefetch& prefetch = engine.Prefetched();
+  prefetch.Start(content.Path() / "scenes/S.json", content.Path());
+  const struct {
+    const char* file;
+    bool parsed;
+  } cases[] = {{"scenes/S.json", true}, {"ui/Outer.json", true},    {"ui/Inner.json", true},
+               {"ui/Broken.json", false}, {"ui/Missing.json", false}, {"ui/Outer.json", false}};
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.file);
+    EXPECT_EQ(prefetch.Take(content.Path() / "scenes/../" / entry.file).has_value(), entry.parsed);
+  }
+  EXPECT_TRUE(Log::TakeLines().empty()) << "what cannot be parsed is for the loader to tell";
+}
+
+// What the loading screen parsed is what gets built; the next load reads afresh.
+TEST_F(InstanceFixture, AnAsyncLoadBuildsWhatItParsedWhileTheLoadingScreenShowed) {
+  Write("ui/Item.json", R"({"name": "Item", "components": [{"type": "Pointer", "fields": {"number": 1}}]})");
+  Write("scenes/S.json", R"({"objects": [{"instance": "ui/Item.json"}]})");
+  const std::filesystem::path file = content.Path() / "scenes/S.json";
+  engine.RegisterScene(
+      "S", [&](Engine& target) { ContentLoader(target, content.Path()).LoadScene(file); }, file, content.Path());
+  std::shared_ptr<AsyncOperation> load = engine.LoadSceneAsync("S");
+  load->SetAllowSceneActivation(true);
+  engine.Prefetched().Take(content.Path() / "nothing.json");  // waits for the parse
+  Write("ui/Item.json", R"({"name": "Item", "components": [{"type": "Pointer", "fields": {"number": 2}}]})");
+  for (int frame = 0; frame < 10 && !load->IsDone(); ++frame) engine.Step(1.0f / 60);
+  ASSERT_TRUE(load->IsDone());
+  ASSERT_NE(PointerAt("Item"), nullptr);
+  EXPECT_EQ(PointerAt("Item")->number, 1);
+  engine.LoadScene("S");
+  engine.Step(1.0f / 60);
+  ASSERT_NE(PointerAt("Item"), nullptr);
+  EXPECT_EQ(PointerAt("Item")->number, 2);
+}
+
 // A scene's templates are placed by name and built when first reached;
 // reached, each looks as if it had been built with the scene.
 TEST_F(InstanceFixture, SceneTemplatesAreBuiltWhenFirstReachedAndLookBuiltAtOnce) {
-  Write("levels/Level.json", R"({"name": "Level",
+  // Its name past the head of the file, which is read first.
+  Write("levels/Level.json", std::string(5000, ' ') + R"({"name": "Level",
     "components": [{"type": "Pointer", "fields": {"target": {"path": "Level/Goal"}, "number": 3}}],
     "children": [{"name": "Goal", "position": [0, 0, 9], "components": [{"type": "Pointer", "fields": {"number": 9}}]},
                  {"name": "Odd", "components": [{"type": "Nope"}]}]})");
