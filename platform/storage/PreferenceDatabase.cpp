@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 constexpr int kPageSize = 1024;
 // What SQLite would do on its own if we cannot checkpoint in the background.
 constexpr int kFallbackAutoCheckpointPages = 1000;
-// The checkpointer holds the write lock for microseconds now and then.
+// A checkpoint holds the write lock for microseconds now and then; the
+// checkpointer's restart of the WAL holds it for one disk sync.
 constexpr auto kWriteLockPatience = std::chrono::microseconds(500);
 constexpr auto kRestartPatience = std::chrono::seconds(2);
 // An integrity report can list thousands of problems; the first few say enough.

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <utility>
 
 namespace Platform {
 
@@ -229,9 +228,9 @@ int FaultyFileSystem::OnTruncate(const std::string& path, sqlite3_file* file, sq
   return file->pMethods->xTruncate(file, size);
 }
 
-void FaultyFileSystem::HoldNextSync() {
+void FaultyFileSystem::HoldSync(int k) {
   std::lock_guard guard(mutex);
-  holdNextSync = true;
+  syncsUntilHeld = k;
 }
 
 bool FaultyFileSystem::WaitForHeldSync() {
@@ -241,14 +240,14 @@ bool FaultyFileSystem::WaitForHeldSync() {
 
 void FaultyFileSystem::ReleaseSyncs() {
   std::lock_guard guard(mutex);
-  holdNextSync = false;
+  syncsUntilHeld = 0;
   holdingSync = false;
   gate.notify_all();
 }
 
 int FaultyFileSystem::OnSync(const std::string& path) {
   std::unique_lock guard(mutex);
-  if (std::exchange(holdNextSync, false)) {
+  if (syncsUntilHeld > 0 && --syncsUntilHeld == 0) {
     holdingSync = true;
     gate.notify_all();
     gate.wait_for(guard, std::chrono::seconds(5), [&] { return !holdingSync; });

@@ -40,9 +40,9 @@ class FaultyFileSystem {
   // closed. Returns how many were undone.
   int LosePower(std::mt19937& random);
 
-  // The next sync waits until ReleaseSyncs(), five seconds at most: a disk
-  // that takes its time. Later syncs go through.
-  void HoldNextSync();
+  // The k-th sync from now (from 1) waits until ReleaseSyncs(), five seconds
+  // at most: a disk that takes its time. The others go through.
+  void HoldSync(int k);
   // True once the held sync is waiting (within five seconds).
   bool WaitForHeldSync();
   void ReleaseSyncs();
@@ -77,7 +77,7 @@ class FaultyFileSystem {
   bool tracking = false;
   std::vector<Undo> unsynced;
   std::condition_variable gate;
-  bool holdNextSync = false;
+  int syncsUntilHeld = 0;
   bool holdingSync = false;
   sqlite3_vfs vfs{};
   sqlite3_vfs* real = nullptr;

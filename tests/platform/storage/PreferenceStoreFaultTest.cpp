@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FaultyFileSystem.h"
@@ -111,7 +114,7 @@ TEST_F(PreferenceStoreFaultTest, NoFlushWaitsForTheDiskNotEvenTheFirstAfterASync
 TEST_F(PreferenceStoreFaultTest, FlushesGoOnWhileARequestedSyncWaitsForTheDisk) {
   ASSERT_TRUE(store.Open(file));
   store.SetInt("coins", 1);
-  disk.HoldNextSync();
+  disk.HoldSync(1);
   ASSERT_TRUE(store.RequestSync());
   ASSERT_TRUE(disk.WaitForHeldSync()) << "the request should reach the disk in the background";
   disk.Reset();
@@ -123,6 +126,31 @@ TEST_F(PreferenceStoreFaultTest, FlushesGoOnWhileARequestedSyncWaitsForTheDisk) 
   KillAndReopen();
   EXPECT_EQ(store.GetInt("coins"), 2);
   EXPECT_FALSE(Log::Contains("failed"));
+}
+
+// The checkpointer restarts the WAL with a commit of its own, which holds the
+// write lock while the disk syncs the new header: a flush then waits for it,
+// a late frame rather than a save reported lost.
+TEST_F(PreferenceStoreFaultTest, AFlushWaitsOutTheRestartOfTheWalRatherThanFail) {
+  ASSERT_TRUE(store.Open(file));
+  store.SetInt("coins", 1);
+  ASSERT_TRUE(store.Save());
+  disk.HoldSync(3);  // the WAL's, the main file's, then the restarted WAL's header
+  ASSERT_TRUE(store.RequestSync());
+  ASSERT_TRUE(disk.WaitForHeldSync());
+  std::atomic<bool> released{false};
+  std::thread slowDisk([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    released = true;
+    disk.ReleaseSyncs();
+  });
+  store.SetInt("coins", 2);
+  EXPECT_TRUE(store.Save());
+  EXPECT_TRUE(released) << "the flush should have waited for the restart's lock";
+  slowDisk.join();
+  EXPECT_FALSE(store.CannotSave());
+  KillAndReopen();
+  EXPECT_EQ(store.GetInt("coins"), 2);
 }
 
 // For every write, sync and truncate of a save, a checkpoint and an open:
