@@ -19,7 +19,9 @@ constexpr const char* kShop = "GlamDash.ShopManager";
 Platform::Component* Find(Platform::Engine& engine, const Platform::ClassInfo& info, const std::string& doing) {
   Platform::Component* found = engine.FindFirstWhere<Platform::Component>(
       [&info](const Platform::Component& each) { return info.isInstance(&each); });
-  if (found == nullptr) Platform::Log::Warning("no " + info.name + " in the scene: " + doing + " skipped");
+  if (found == nullptr && !engine.IsShuttingDown()) {
+    Platform::Log::Warning("no " + info.name + " in the scene: " + doing + " skipped");
+  }
   return found;
 }
 

@@ -203,6 +203,9 @@ class Engine {
   // As a killed process: no life-cycle calls, unflushed preferences lost.
   void Kill();
   bool IsShutDown() const { return shutDown; }
+  // From the start of Shutdown(): what a component being torn down asks of
+  // another may be gone already, and that is no fault.
+  bool IsShuttingDown() const { return shuttingDown || shutDown; }
 
   // Holds life-cycle calls back while a hierarchy is built, so every field
   // is set before anything is created; then creates all, then enables all.
@@ -360,6 +363,7 @@ class Engine {
   TypeRegistry types;
   std::string skybox;
   bool shutDown = false;
+  bool shuttingDown = false;
 
   friend class SceneObject;
   friend class Node;

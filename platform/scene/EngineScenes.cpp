@@ -108,6 +108,7 @@ void Engine::ComposeScene(const std::string& name) {
 
 void Engine::Shutdown() {
   if (shutDown) return;
+  shuttingDown = true;
   // Components torn down now may still create objects; a few passes catch them.
   for (int pass = 0; pass < 4; ++pass) {
     std::vector<HandleId> roots;

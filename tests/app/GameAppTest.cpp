@@ -31,4 +31,15 @@ TEST_F(GameAppTest, NoHintWhileSavesWork) {
   EXPECT_EQ(HintText(*engine), "");
 }
 
+// QA reads the log for warnings: an orderly quit must leave none.
+TEST_F(GameAppTest, QuittingFromTheStartScreenLogsNoWarning) {
+  StartInGame();
+  for (int i = 0; i < 120; ++i) engine->Step(kFrame);
+  Platform::Log::TakeLines();
+  engine->Shutdown();
+  for (const Platform::LogLine& line : Platform::Log::TakeLines()) {
+    EXPECT_LT(line.level, Platform::LogLevel::Warning) << line.text;
+  }
+}
+
 }  // namespace
