@@ -121,12 +121,10 @@ void PhysicsSystem::LinkToObject(std::size_t index) {
   *link = index;
 }
 
-// After the records moved; the slots of dropped ones were cleared before.
+// After the records moved; every slot they used, dropped ones' too, was
+// cleared before they did.
 void PhysicsSystem::RelinkObjects() {
-  for (Tracked& each : tracked) {
-    each.nextOnObject = kNoRecord;
-    objectFirst[each.object.index] = kNoRecord;
-  }
+  for (Tracked& each : tracked) each.nextOnObject = kNoRecord;
   for (std::size_t i = 0; i < tracked.size(); ++i) LinkToObject(i);
 }
 
